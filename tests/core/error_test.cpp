@@ -1,0 +1,31 @@
+#include "core/error.h"
+#include "core/operation_stack.h"
+
+#include <gtest/gtest.h>
+
+namespace qor {
+namespace {
+
+TEST(RuntimeError, MessageLineHasTheSystemsFormat)
+{
+    EXPECT_EQ(RuntimeError("DBFNTX", 1001, "Open error", "appointments.dbf", 2).message(),
+              "Error DBFNTX/1001  Open error: appointments.dbf (DOS Error 2)");
+    EXPECT_EQ(RuntimeError("DBCMD", 2001, "Workarea not in use", "DBGOTO").message(),
+              "Error DBCMD/2001  Workarea not in use: DBGOTO");
+    EXPECT_EQ(RuntimeError::verbatim("Window: x is not defined. Program terminated").message(),
+              "Window: x is not defined. Program terminated");
+}
+
+TEST(OperationStack, CalledFromLinesAreInnermostFirstAndGuardsUnwind)
+{
+    OperationStack stack;
+    {
+        ActiveOperation outer(stack, "CUSTOMERS");
+        ActiveOperation inner(stack, "ADDCUST");
+        EXPECT_EQ(stack.calledFromLines(), (std::vector<std::string>{"Called from ADDCUST", "Called from CUSTOMERS"}));
+    }
+    EXPECT_TRUE(stack.names().empty());
+}
+
+}  // namespace
+}  // namespace qor
