@@ -1,0 +1,78 @@
+// The rows and columns of a browse grid, read from a work area on demand.
+//
+// Row r is the record at order position r of the area (index order where
+// the area has a controlling index, record order otherwise); every record
+// is a row, marked ones included. Cells are read when the view asks for
+// them, through WorkArea::getAt, which never moves the area: filling and
+// scrolling leave the table's current record and the selected work area as
+// they were, and no whole table is ever loaded.
+//
+// Cell texts: a number as its number text without blanks, a date as its
+// date text, a logical as ".T."/".F.", characters without trailing blanks,
+// a memo field as "<Memo>".
+#pragma once
+
+#include <QAbstractTableModel>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/value.h"
+#include "forms/window_spec.h"
+
+namespace qor::store {
+class WorkArea;
+class WorkAreas;
+}  // namespace qor::store
+
+namespace qor::forms {
+
+class BrowseModel : public QAbstractTableModel {
+public:
+    // `reportFault` receives the message of a runtime error met while the
+    // view was reading a cell (a damaged file); it must not throw.
+    BrowseModel(store::WorkAreas& areas, const BrowseSpec& spec, std::function<void(std::string)> reportFault);
+
+    // Resolves the work area and the field expressions; a name that does
+    // not resolve is a RuntimeError (thrown here, inside an action, never
+    // while the view paints). `showRows` false leaves the grid empty (the
+    // table stood at its end position when the window was activated).
+    void load(bool showRows);
+
+    store::WorkArea& area() const { return *area_; }
+    bool isLoaded() const { return area_ != nullptr; }
+    std::int64_t recnoOfRow(int row) const;
+    int rowOfRecno(std::int64_t recno) const;  // -1 when not shown
+    // The value an in-place edit writes for `text`, for the field of `column`
+    // (-1 field: not editable).
+    int fieldOfColumn(int column) const;
+    Value valueFromText(int column, const QString& text) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Tells the views that a row's cells changed.
+    void rowChanged(int row);
+
+private:
+    struct Column {
+        QString header;
+        store::WorkArea* area = nullptr;  // nullptr: the column stays empty
+        bool ownArea = true;              // false: another table's current record
+        int field = -1;
+    };
+    QString cellText(const Column& column, std::int64_t recno) const;
+
+    store::WorkAreas& areas_;
+    const BrowseSpec& spec_;
+    std::function<void(std::string)> reportFault_;
+    store::WorkArea* area_ = nullptr;
+    std::vector<Column> columns_;
+    bool showRows_ = false;
+};
+
+}  // namespace qor::forms

@@ -1,0 +1,89 @@
+// The control kinds that need more than a plain Qt widget, and the reading
+// and writing of control values.
+//
+// Values, per kind:
+//   text box       reads its text; takes text only (anything else is a
+//                  programming error), shown without trailing blanks
+//   numeric box    reads the number its text reads as (0 when empty or
+//                  unreadable); takes a number, shown as its number text
+//   masked box     reads the number shown; takes a number, shown through the mask
+//   date picker    reads the date shown; takes a date (empty: today)
+//   month calendar reads the date shown; takes a date (empty: today)
+//   rich edit box  reads the whole text (lines joined by CR LF, as a memo
+//                  stores them); takes the whole text
+//   check box      reads .T./.F.; takes a logical
+//   label          reads its caption; takes text
+//   browse grid    reads the highlighted record number (0: none); takes a
+//                  record number to highlight
+// Writing a value equal to the one shown does nothing.
+#pragma once
+
+#include <QLineEdit>
+#include <QPixmap>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "core/date.h"
+#include "core/value.h"
+#include "forms/form_window.h"
+
+namespace qor::forms {
+
+class Program;
+
+// Bytes of the program's text <-> Qt strings, one character per byte.
+QString toQt(std::string_view text);
+std::string fromQt(const QString& text);
+
+// A text box that keeps only a signed decimal number (numeric_filter.h).
+class NumericBox : public QLineEdit {
+public:
+    explicit NumericBox(QWidget* parent);
+
+private:
+    void filterText();
+    bool filtering_ = false;
+};
+
+// Numeric entry shaped by a mask such as "9999999.99": as many digits
+// before and after the point as the mask has digit places, shown right-aligned
+// with all the mask's decimals.
+class MaskedNumericBox : public QLineEdit {
+public:
+    MaskedNumericBox(QWidget* parent, std::string_view mask);
+    Number number() const;
+    void setNumber(const Number& n);
+    QString shaped(const Number& n) const;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    int integerPlaces_ = 0;
+    int decimalPlaces_ = 0;
+};
+
+// A picture scaled inside the box with its proportions kept, centred on the
+// window's background; a click runs the action.
+class PictureBox : public QWidget {
+public:
+    PictureBox(QWidget* parent, const QString& file);
+    void setClickAction(std::function<void()> action) { onClick_ = std::move(action); }
+    bool hasPicture() const { return !picture_.isNull(); }
+    void click();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QPixmap picture_;
+    std::function<void()> onClick_;
+};
+
+Value readControl(const Control& control);
+// `today` stands in for an empty date written to a date control.
+void writeControl(Control& control, std::string_view window, const Value& value, Date today);
+
+}  // namespace qor::forms

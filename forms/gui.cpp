@@ -1,0 +1,431 @@
+#include "forms/gui.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "core/error.h"
+#include "core/names.h"
+#include "forms/browse_grid.h"
+#include "forms/controls.h"
+#include "forms/form_window.h"
+#include "forms/program.h"
+#include "forms/program_ending.h"
+#include "forms/value_text.h"
+#include "forms/window_definition.h"
+
+namespace qor::forms {
+
+namespace {
+
+bool isWord(std::string_view given, std::string_view word)
+{
+    return sameName(trimmedBlanks(given), word);
+}
+
+void bringToFront(QWidget& w)
+{
+    // The offscreen platform (tests, scripted runs) has no stacking order.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        w.raise();
+    w.activateWindow();
+}
+
+}  // namespace
+
+Gui::Gui(Program& program) : program_(program) {}
+
+Gui::~Gui()
+{
+    // Windows released while a loop was still unwinding wait for a deferred
+    // delete that no loop will run any more.
+    for (QPointer<FormWindow>& w : released_)
+        delete w.data();
+    windows_.clear();
+}
+
+// ------------------------------------------------------------------ lookup
+
+FormWindow* Gui::findWindow(std::string_view name) const
+{
+    for (const auto& w : windows_)
+        if (sameName(w->name(), name))
+            return w.get();
+    return nullptr;
+}
+
+FormWindow& Gui::window(std::string_view name) const
+{
+    FormWindow* w = findWindow(name);
+    if (w == nullptr)
+        throw RuntimeError::verbatim("Window: " + std::string(name) + " is not defined. Program terminated");
+    return *w;
+}
+
+Control& Gui::control(std::string_view windowName, std::string_view controlName) const
+{
+    Control* c = window(windowName).findControl(controlName);
+    if (c == nullptr)
+        throw RuntimeError::verbatim("Control: " + std::string(controlName) + " Of " + std::string(windowName) +
+                                     " Not defined. Program Terminated");
+    return *c;
+}
+
+FormWindow* Gui::mainWindow() const
+{
+    for (const auto& w : windows_)
+        if (w->isMain())
+            return w.get();
+    return nullptr;
+}
+
+std::vector<FormWindow*> Gui::openWindows() const
+{
+    std::vector<FormWindow*> open;
+    for (const auto& w : windows_)
+        open.push_back(w.get());
+    return open;
+}
+
+bool Gui::isOpen(std::string_view name) const
+{
+    return findWindow(name) != nullptr;
+}
+
+// -------------------------------------------------------------- definition
+
+WindowDefinition Gui::defineWindow(WindowSpec spec)
+{
+    if (ending_)
+        throw ProgramEnding{};
+    if (findWindow(spec.name) != nullptr)
+        return WindowDefinition(*this, nullptr);
+    windows_.push_back(std::make_unique<FormWindow>(*this, std::move(spec)));
+    return WindowDefinition(*this, windows_.back().get());
+}
+
+// ----------------------------------------------------------------- methods
+
+void Gui::DOMETHOD(std::string_view windowName, std::string_view method)
+{
+    if (isWord(method, "center"))
+        center(windowName);
+    else if (isWord(method, "activate"))
+        activate(windowName);
+    else if (isWord(method, "release"))
+        release(windowName);
+    else
+        throw RuntimeError::verbatim("Method: " + std::string(method) + " Of " + std::string(windowName) +
+                                     " Not defined. Program Terminated");
+}
+
+void Gui::DOMETHOD(std::string_view windowName, std::string_view controlName, std::string_view method)
+{
+    if (isWord(method, "refresh"))
+        refresh(windowName, controlName);
+    else
+        throw RuntimeError::verbatim("Method: " + std::string(method) + " Of " + std::string(controlName) +
+                                     " Not defined. Program Terminated");
+}
+
+Value Gui::GETPROPERTY(std::string_view windowName, std::string_view controlName, std::string_view property)
+{
+    if (!isWord(property, "value"))
+        throw RuntimeError::verbatim("Property: " + std::string(property) + " Of " + std::string(controlName) +
+                                     " Not defined. Program Terminated");
+    return value(windowName, controlName);
+}
+
+void Gui::SETPROPERTY(std::string_view windowName, std::string_view controlName, std::string_view property,
+                      const Value& v)
+{
+    if (!isWord(property, "value"))
+        throw RuntimeError::verbatim("Property: " + std::string(property) + " Of " + std::string(controlName) +
+                                     " Not defined. Program Terminated");
+    setValue(windowName, controlName, v);
+}
+
+Value Gui::value(std::string_view windowName, std::string_view controlName)
+{
+    return readControl(control(windowName, controlName));
+}
+
+void Gui::setValue(std::string_view windowName, std::string_view controlName, const Value& v)
+{
+    writeControl(control(windowName, controlName), windowName, v, program_.clock.now().date);
+}
+
+void Gui::center(std::string_view windowName)
+{
+    FormWindow& w = window(windowName);
+    if (w.activated)
+        return;  // asked for again while open: it stays where the operator has it
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // Whole pixels, any fraction dropped.
+    w.moveOuter((screen.width() - w.spec().width) / 2, (screen.height() - w.spec().height) / 2);
+}
+
+void Gui::refresh(std::string_view windowName, std::string_view controlName)
+{
+    Control& c = control(windowName, controlName);
+#if QOR_FORMS_WITH_STORE
+    if (c.kind == ControlKind::Browse)
+        static_cast<BrowseGrid*>(c.widget)->refresh();
+#else
+    (void)c;
+#endif
+}
+
+void Gui::activate(std::string_view windowName)
+{
+    if (ending_)
+        throw ProgramEnding{};
+    FormWindow& w = window(windowName);
+    if (!w.defined)
+        throw RuntimeError::verbatim("Window: " + std::string(windowName) + " is not defined. Program terminated");
+    if (w.activated) {
+        // Asked for while open: the open one comes to the front.
+        w.showNormal();
+        bringToFront(w);
+        return;
+    }
+    w.activated = true;
+    QPointer<FormWindow> guard(&w);
+    w.show();
+    w.resizeOuter(w.spec().width, w.spec().height);  // now that the frame is known
+    if (w.spec().init)
+        runAction(w.spec().init, w.name(), w.name() + ".init");
+    if (ending_)
+        throw ProgramEnding{};
+    if (guard && !guard->released) {
+#if QOR_FORMS_WITH_STORE
+        for (BrowseGrid* grid : w.browseGrids())
+            grid->fill();
+#endif
+        for (const Control& c : w.controls()) {
+            if (c.widget->focusPolicy() != Qt::NoFocus && c.widget->isEnabled()) {
+                c.widget->setFocus();
+                break;
+            }
+        }
+        bringToFront(w);
+    }
+    runLoop(true, w.isMain());
+    if (ending_)
+        throw ProgramEnding{};
+}
+
+void Gui::release(std::string_view windowName)
+{
+    releaseWindow(window(windowName));
+}
+
+void Gui::closeBoxPressed(FormWindow& w)
+{
+    if (ending_ || failing_ || w.released)
+        return;
+    releaseWindow(w);
+}
+
+void Gui::releaseWindow(FormWindow& w)
+{
+    if (w.isMain()) {
+        endProgram(0);
+        return;
+    }
+    w.released = true;
+    w.hide();
+    for (auto it = windows_.begin(); it != windows_.end(); ++it) {
+        if (it->get() == &w) {
+            FormWindow* gone = it->release();
+            windows_.erase(it);
+            // Its own button may be the one whose action released it: the
+            // widget goes once control is back in the loop.
+            gone->deleteLater();
+            released_.emplace_back(gone);
+            break;
+        }
+    }
+    endInnermostActivation();
+}
+
+void Gui::endInnermostActivation()
+{
+    for (auto it = loops_.rbegin(); it != loops_.rend(); ++it) {
+        if (!it->activation || it->ending)
+            continue;
+        if (it->main)
+            return;  // only the main window's own release ends its loop
+        it->ending = true;
+        it->loop->exit(0);
+        return;
+    }
+}
+
+void Gui::runLoop(bool activation, bool main)
+{
+    QEventLoop loop;
+    loops_.push_back(Loop{&loop, activation, main, false});
+    loop.exec();
+    loops_.pop_back();
+}
+
+// ------------------------------------------------------------ message boxes
+
+QWidget* Gui::boxOwner() const
+{
+    if (QWidget* active = QApplication::activeWindow())
+        for (const auto& w : windows_)
+            if (w.get() == active)
+                return active;
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+        if ((*it)->activated && (*it)->isVisible())
+            return it->get();
+    return nullptr;
+}
+
+BoxAnswer Gui::messageBox(std::string_view text, std::string_view title, BoxIcon icon, bool yesNo)
+{
+    if (ending_)
+        throw ProgramEnding{};
+    QWidget* owner = icon == BoxIcon::Critical ? nullptr : boxOwner();
+    QPointer<QMessageBox> box = new QMessageBox(owner);  // deleted below, or with its owner
+    box->setWindowTitle(toQt(title));
+    box->setText(toQt(text));
+    box->setIcon(icon == BoxIcon::Information ? QMessageBox::Information
+                 : icon == BoxIcon::Question  ? QMessageBox::Question
+                                              : QMessageBox::Critical);
+    box->setStandardButtons(yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
+    box->setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint, owner == nullptr);
+
+    BoxAnswer answer = yesNo ? BoxAnswer::No : BoxAnswer::Ok;
+    QEventLoop loop;
+    QObject::connect(box, &QMessageBox::finished, &loop, [&] {
+        if (box && yesNo && box->clickedButton() == box->button(QMessageBox::Yes))
+            answer = BoxAnswer::Yes;
+        loop.exit(0);
+    });
+    // A box whose owner was released goes with it; the answer is its default.
+    QObject::connect(box, &QObject::destroyed, &loop, [&] { loop.exit(0); });
+
+    boxes_.push_back(box);
+    loops_.push_back(Loop{&loop, false, false, false});
+    box->show();
+    bringToFront(*box);
+    loop.exec();
+    loops_.pop_back();
+    std::erase_if(boxes_, [&](const QPointer<QMessageBox>& b) { return b.isNull() || b == box; });
+    delete box.data();
+    if (ending_)
+        throw ProgramEnding{};
+    return answer;
+}
+
+void Gui::MSGINFO(const Value& v)
+{
+    messageBox(valueText(v), "", BoxIcon::Information, false);
+}
+
+void Gui::JOBCOMPLETED()
+{
+    WindowDefinition w =
+        defineWindow({.name = "taskdone", .caption = "", .col = 629, .row = 309, .width = 307, .height = 131});
+    w.label("Label_1", {40, 30, 220, 40}, "Task Completed!!!", {.size = 20});
+    w.end();
+    center("taskdone");
+    activate("taskdone");
+}
+
+// ------------------------------------------------------ the action boundary
+
+void Gui::runAction(const Action& action, std::string_view windowName, std::string_view fallbackName)
+{
+    if (ending_ || failing_ || !action)
+        return;
+    const std::string saved = program_.thisWindow;
+    program_.thisWindow = std::string(windowName);
+    try {
+        OperationScope scope(program_, action.operation.empty() ? std::string(fallbackName) : action.operation);
+        action.run();
+    } catch (const ProgramEnding&) {
+        program_.faultTrace.reset();
+    } catch (const RuntimeError& e) {
+        fail(e.message());
+    } catch (const std::exception& e) {
+        fail(std::string("Error ") + e.what());
+    }
+    program_.thisWindow = saved;
+}
+
+void Gui::runProgram(std::string_view name, const std::function<void()>& body)
+{
+    runAction(Action(body, std::string(name)), "", name);
+}
+
+// ------------------------------------------------------- the program's end
+
+void Gui::appendErrorLog(const std::string& message, const std::vector<std::string>& calledFrom)
+{
+    const Moment now = program_.clock.now();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", now.date.year(), now.date.month(),
+                  now.date.day(), now.secondsOfDay / 3600, now.secondsOfDay / 60 % 60, now.secondsOfDay % 60);
+    std::ofstream log(program_.workingFolder() / "error.log", std::ios::app | std::ios::binary);
+    log << stamp << "\n" << message << "\n";
+    for (const std::string& line : calledFrom)
+        log << line << "\n";
+    log << "\n";
+    log.flush();
+    if (!log)
+        std::cerr << "error.log could not be written in " << program_.workingFolder().string() << "\n";
+}
+
+void Gui::fail(const std::string& message)
+{
+    if (failing_)
+        return;
+    failing_ = true;
+    const bool alreadyEnding = ending_;
+    exitCode_ = 1;
+    const std::vector<std::string> trace =
+        program_.faultTrace ? *program_.faultTrace : program_.operations.calledFromLines();
+    program_.faultTrace.reset();
+    appendErrorLog(message, trace);
+    program_.closeTables();
+    std::cerr << message << "\n";
+    if (!alreadyEnding) {
+        try {
+            messageBox(message, "Program Error", BoxIcon::Critical, false);
+        } catch (const ProgramEnding&) {
+        }
+    }
+    endProgram(1);
+}
+
+void Gui::endProgram(int code)
+{
+    if (!ending_) {
+        ending_ = true;
+        if (!failing_)
+            exitCode_ = code;
+    }
+    program_.closeTables();
+    for (Loop& l : loops_) {
+        l.ending = true;
+        l.loop->exit(0);
+    }
+    for (const auto& w : windows_)
+        w->hide();
+    for (const QPointer<QMessageBox>& b : boxes_)
+        if (b)
+            b->hide();
+}
+
+}  // namespace qor::forms

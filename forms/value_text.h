@@ -1,0 +1,25 @@
+// How the form layer shows values as text: numbers in numeric boxes and grid
+// cells, dates in grid cells, any value in a message box.
+//
+// Numbers and dates come from the output layer's text forms (STR and DTOC);
+// this header is the form layer's one door to them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/value.h"
+
+namespace qor::forms {
+
+// The number text without its leading (or trailing) blanks: "12.50", "7".
+std::string shownNumber(const Number& n);
+// The date text with the program's date settings: "09/25/2017".
+std::string shownDate(const Date& d);
+// Any value as the program shows it: text as it is, a number as
+// shownNumber, a date as shownDate, a logical as ".T."/".F.", nil as "NIL".
+std::string valueText(const Value& v);
+// Text without its trailing blanks.
+std::string_view withoutTrailingBlanks(std::string_view s);
+
+}  // namespace qor::forms

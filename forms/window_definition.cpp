@@ -1,0 +1,268 @@
+#include "forms/window_definition.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/error.h"
+#include "forms/browse_grid.h"
+#include "forms/controls.h"
+#include "forms/form_window.h"
+#include "forms/gui.h"
+#include "forms/program.h"
+
+namespace qor::forms {
+
+namespace {
+
+void applyStyle(QWidget* widget, const Style& style)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(style.size);
+    font.setBold(style.bold);
+    widget->setFont(font);
+    if (style.red) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        palette.setColor(QPalette::Text, QColor(255, 0, 0));
+        palette.setColor(QPalette::ButtonText, QColor(255, 0, 0));
+        widget->setPalette(palette);
+    }
+}
+
+Qt::Alignment horizontal(Align a)
+{
+    switch (a) {
+        case Align::Right:
+            return Qt::AlignRight;
+        case Align::Center:
+            return Qt::AlignHCenter;
+        case Align::Left:
+            break;
+    }
+    return Qt::AlignLeft;
+}
+
+QRect place(const Box& box, int defaultWidth, int defaultHeight)
+{
+    return QRect(box.col, box.row, box.width > 0 ? box.width : defaultWidth,
+                 box.height > 0 ? box.height : defaultHeight);
+}
+
+QDate qdate(const Date& d)
+{
+    return QDate(d.year(), d.month(), d.day());
+}
+
+}  // namespace
+
+WindowDefinition& WindowDefinition::label(std::string_view name, Box box, std::string_view caption, Style style)
+{
+    if (window_ == nullptr)
+        return *this;
+    window_->checkNewName(name);
+    auto* label = new QLabel(toQt(caption), window_->clientArea());
+    label->setGeometry(place(box, 120, 24));
+    label->setAlignment(horizontal(style.align) | Qt::AlignTop);
+    label->setWordWrap(true);
+    applyStyle(label, style);
+    window_->addControl(name, ControlKind::Label, label);
+    return *this;
+}
+
+WindowDefinition& WindowDefinition::textBox(std::string_view name, Box box, std::string_view text, Style style)
+{
+    if (window_ == nullptr)
+        return *this;
+    window_->checkNewName(name);
+    auto* edit = new QLineEdit(window_->clientArea());
+    edit->setMaxLength(255);
+    edit->setText(toQt(text));
+    edit->setGeometry(place(box, 120, 24));
+    applyStyle(edit, style);
+    window_->addControl(name, ControlKind::TextBox, edit);
+    return *this;
+}
+
+WindowDefinition& WindowDefinition::numericBox(std::string_view name, Box box, std::string_view text, Style style)
+{
+    if (window_ == nullptr)
+        return *this;
+    window_->checkNewName(name);
+    auto* edit = new NumericBox(window_->clientArea());
+    edit->setText(toQt(text));
+    edit->setGeometry(place(box, 120, 24));
+    applyStyle(edit, style);
+    window_->addControl(name, ControlKind::NumericBox, edit);
+    return *this;
+}
+
+WindowDefinition& WindowDefinition::maskedNumericBox(std::string_view name, Box box, std::string_view mask,
+                                                     Number initial, Style style)
+{
+    if (window_ == nullptr)
+        return *this;
+    window_->checkNewName(name);
+    auto* edit = new MaskedNumericBox(window_->clientArea(), mask);
+    edit->setNumber(initial);
+    edit->setGeometry(place(box, 120, 24));
+    if (style.align != Align::Left)
+        edit->setAlignment(horizontal(style.align) | Qt::AlignVCenter);
+    applyStyle(edit, style);
+    window_->addControl(name, ControlKind::MaskedNumericBox, edit);
+    return *this;
+}
+
+WindowDefinition& WindowDefinition::button(std::string_view name, Box box, std::string_view caption, Action action,
+                                           Style style)
+{
+    if (window_ == nullptr)
+        return *this;
+    window_->checkNewName(name);
+    auto* button = new QPushButton(toQt(caption), window_->clientArea());
+    button->setGeometry(place(box, 100, 28));
+    button->setAutoDefault(false);
+    applyStyle(button, style);
+    Gui& gui = gui_;
+    const std::string windowName = window_->name();
+    const std::string fallback = windowName + "." + std::string(name);
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [&gui, windowName, fallback, action] { gui.runAction(action, windowName, fallback); });
+    window_->addControl(name, ControlKind::Button, button);
+    return *this;
+}
+
+WindowDefinition& WindowDefinition::checkBox(std::string_view name, Box box, std::string_view caption, bool ticked,
+                                             Style style)
+{
+    if (window_ == nullptr)
+        return *this;
+    window_->checkNewName(name);
+    auto* check = new QCheckBox(toQt(caption), window_->clientArea());
+    check->setChecked(ticked);
+    check->setGeometry(place(box, 100, 28));
+    applyStyle(check, style);
+    window_->addControl(name, ControlKind::CheckBox, check);
+    return *this;
+}
+
+WindowDefinition& WindowDefinition::image(std::string_view name, Box box, std::string_view pictureFile, Action onClick)
+{
+    if (window_ == nullptr)
+        return *this;
+    window_->checkNewName(name);
+    const std::filesystem::path file = gui_.program().workingFolder() / std::string(pictureFile);
+    auto* picture = new PictureBox(window_->clientArea(), QString::fromStdString(file.string()));
+    picture->setGeometry(place(box, 100, 100));
+    if (onClick) {
+        Gui& gui = gui_;
+        const std::string windowName = window_->name();
+        const std::string fallback = windowName + "." + std::string(name);
+        picture->setClickAction(
+            [&gui, windowName, fallback, onClick] { gui.runAction(onClick, windowName, fallback); });
+        picture->setCursor(Qt::PointingHandCursor);
+    }
+    window_->addControl(name, ControlKind::Image, picture);
+    return *this;
+}
+
+WindowDefinition& WindowDefinition::datePicker(std::string_view name, Box box, Date initial, Style style)
+{
+    if (window_ == nullptr)
+        return *this;
+    window_->checkNewName(name);
+    auto* picker = new QDateEdit(window_->clientArea());
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    picker->setDate(qdate(initial.isEmpty() ? gui_.program().clock.now().date : initial));
+    picker->setGeometry(place(box, 120, 24));
+    applyStyle(picker, style);
+    window_->addControl(name, ControlKind::DatePicker, picker);
+    return *this;
+}
+
+WindowDefinition& WindowDefinition::monthCalendar(std::string_view name, Box box, Date initial, Style style)
+{
+    if (window_ == nullptr)
+        return *this;
+    window_->checkNewName(name);
+    auto* calendar = new QCalendarWidget(window_->clientArea());
+    applyStyle(calendar, style);
+    calendar->setSelectedDate(qdate(initial.isEmpty() ? gui_.program().clock.now().date : initial));
+    calendar->setGridVisible(false);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    const QSize size = calendar->sizeHint();
+    calendar->setGeometry(box.col, box.row, size.width(), size.height());
+    window_->addControl(name, ControlKind::MonthCalendar, calendar);
+    return *this;
+}
+
+WindowDefinition& WindowDefinition::richEdit(std::string_view name, Box box, std::string_view text, Style style)
+{
+    if (window_ == nullptr)
+        return *this;
+    window_->checkNewName(name);
+    auto* edit = new QPlainTextEdit(window_->clientArea());
+    edit->setGeometry(place(box, 200, 100));
+    applyStyle(edit, style);
+    Control& c = window_->addControl(name, ControlKind::RichEdit, edit);
+    writeControl(c, window_->name(), Value(std::string(text)), {});
+    return *this;
+}
+
+WindowDefinition& WindowDefinition::browse(std::string_view name, Box box, BrowseSpec spec, Style style)
+{
+    if (window_ == nullptr)
+        return *this;
+#if QOR_FORMS_WITH_STORE
+    window_->checkNewName(name);
+    auto* grid = new BrowseGrid(window_->clientArea(), gui_.program(), window_->name(), std::move(spec));
+    grid->setGeometry(place(box, 240, 150));
+    applyStyle(grid, style);
+    window_->addControl(name, ControlKind::Browse, grid);
+#else
+    (void)name, (void)box, (void)spec, (void)style;
+#endif
+    return *this;
+}
+
+WindowDefinition& WindowDefinition::menu(std::string_view dropDown, std::vector<MenuItem> items)
+{
+    if (window_ == nullptr)
+        return *this;
+    // Captions are shown as written: "&" is a character, not a mnemonic.
+    auto shown = [](std::string_view caption) { return toQt(caption).replace(QLatin1Char('&'), QStringLiteral("&&")); };
+    QMenu* menu = window_->menuBar()->addMenu(shown(dropDown));
+    menu->setProperty("qorCaption", toQt(dropDown));
+    Gui& gui = gui_;
+    const std::string windowName = window_->name();
+    for (MenuItem& item : items) {
+        QAction* entry = menu->addAction(shown(item.caption));
+        entry->setProperty("qorCaption", toQt(item.caption));
+        const std::string fallback = item.caption;
+        QObject::connect(entry, &QAction::triggered, entry,
+                         [&gui, windowName, fallback, action = std::move(item.action)] {
+                             gui.runAction(action, windowName, fallback);
+                         });
+    }
+    return *this;
+}
+
+void WindowDefinition::end()
+{
+    if (window_ == nullptr)
+        return;
+    window_->defined = true;
+    if (!window_->spec().icon.empty()) {
+        const std::filesystem::path icon = gui_.program().workingFolder() / window_->spec().icon;
+        const QIcon qicon(QString::fromStdString(icon.string()));
+        if (!qicon.isNull() && !qicon.availableSizes().isEmpty())
+            window_->setWindowIcon(qicon);
+    }
+}
+
+}  // namespace qor::forms

@@ -1,0 +1,181 @@
+// Activation with nested loops, release, the this-window name, the end of
+// the program.
+#include <QAbstractButton>
+#include <vector>
+
+#include "core/error.h"
+#include "forms/form_window.h"
+#include "forms/program_ending.h"
+#include "forms_fixture.h"
+
+namespace qor::forms::testing {
+namespace {
+
+class ActivationTest : public FormsTest {
+protected:
+    // Activates `name` from the next idle moment and records when it returns.
+    void activateLater(const std::string& name)
+    {
+        later([this, name] {
+            program->gui.runAction(
+                Action([this, name] {
+                    defineSimple(name);
+                    program->gui.activate(name);
+                    returned.push_back(name + " returned" + (program->gui.isOpen(name) ? " (open)" : ""));
+                }),
+                "", name);
+        });
+    }
+    std::vector<std::string> returned;
+};
+
+TEST_F(ActivationTest, ReverseOrderReturnsEachActivationWhenItsWindowGoes)
+{
+    defineSimple("first");
+    activateLater("second");
+    later([this] { later([this] { program->gui.release("second"); }); });
+    QTimer::singleShot(20, [this] { program->gui.release("first"); });
+    program->gui.activate("first");
+    returned.push_back("first returned");
+    EXPECT_EQ(returned, (std::vector<std::string>{"second returned", "first returned"}));
+}
+
+TEST_F(ActivationTest, ClosingAnEarlierWindowFirstReturnsTheLaterActivation)
+{
+    defineSimple("first");
+    activateLater("second");
+    QTimer::singleShot(10, [this] { program->gui.release("first"); });
+    QTimer::singleShot(20, [this] {
+        EXPECT_EQ(returned, (std::vector<std::string>{"second returned (open)"}));
+        program->gui.release("second");
+    });
+    program->gui.activate("first");
+    returned.push_back("first returned");
+    EXPECT_EQ(returned, (std::vector<std::string>{"second returned (open)", "first returned"}));
+    EXPECT_FALSE(program->gui.isOpen("second"));
+}
+
+TEST_F(ActivationTest, AWriteAfterActivateReturnedMeetsAReleasedWindow)
+{
+    std::string error;
+    later([this] { program->gui.release("customers"); });
+    try {
+        auto w = program->gui.defineWindow({"customers", "", 0, 0, 300, 200});
+        w.textBox("custname", {10, 10, 100, 20});
+        w.end();
+        program->gui.activate("customers");
+        program->gui.setValue("customers", "custname", Value("Smith"));
+    } catch (const RuntimeError& e) {
+        error = e.message();
+    }
+    EXPECT_EQ(error, "Window: customers is not defined. Program terminated");
+}
+
+TEST_F(ActivationTest, ThisWindowNameIsRestoredAfterANestedWindow)
+{
+    std::vector<std::string> seen;
+    auto w = program->gui.defineWindow({"charge", "", 0, 0, 300, 200});
+    w.button("Lookup", {10, 10}, "Customer Look Up", [&] {
+        seen.push_back(program->thisWindow);
+        defineSimple("listcust");
+        later([&] { static_cast<QAbstractButton*>(program->gui.control("listcust", "Close").widget)->click(); });
+        program->gui.activate("listcust");
+        seen.push_back(program->thisWindow);
+        program->gui.release(program->thisWindow);
+    });
+    w.end();
+    later([&] { static_cast<QAbstractButton*>(program->gui.control("charge", "Lookup").widget)->click(); });
+    program->gui.activate("charge");
+    EXPECT_EQ(seen, (std::vector<std::string>{"charge", "charge"}));
+    EXPECT_EQ(program->thisWindow, "");
+    EXPECT_FALSE(program->gui.isOpen("charge"));
+}
+
+TEST_F(ActivationTest, AWindowAskedForWhileOpenComesToTheFrontAndReturnsAtOnce)
+{
+    defineSimple("customers");
+    bool secondReturned = false;
+    later([&] {
+        auto again = program->gui.defineWindow({"CUSTOMERS", "other", 50, 50, 100, 100});
+        EXPECT_FALSE(again.isNew());
+        again.textBox("extra", {0, 0, 10, 10});
+        again.end();
+        program->gui.center("customers");
+        program->gui.activate("customers");
+        secondReturned = true;
+        EXPECT_EQ(program->gui.window("customers").findControl("extra"), nullptr);
+        program->gui.release("customers");
+    });
+    program->gui.activate("customers");
+    EXPECT_TRUE(secondReturned);
+}
+
+TEST_F(ActivationTest, NoticeWindowAskedForTwiceIsOneWindow)
+{
+    int returns = 0;
+    later([&] {
+        program->gui.JOBCOMPLETED();  // open already: returns at once
+        ++returns;
+        EXPECT_EQ(program->gui.openWindows().size(), 1u);
+        FormWindow& notice = program->gui.window("taskdone");
+        EXPECT_EQ(notice.frameGeometry().size(), QSize(307, 131));
+        EXPECT_NE(notice.findControl("Label_1"), nullptr);
+        notice.close();  // the close box
+    });
+    program->gui.JOBCOMPLETED();
+    ++returns;
+    EXPECT_EQ(returns, 2);
+    EXPECT_FALSE(program->gui.isOpen("taskdone"));
+}
+
+TEST_F(ActivationTest, ReleasingTheMainWindowEndsTheProgramWithoutReturning)
+{
+    bool mainReturned = false;
+    bool innerReturned = false;
+    auto w = program->gui.defineWindow({.name = "Win_1",
+                                        .caption = "Main",
+                                        .col = 20,
+                                        .row = 20,
+                                        .width = 800,
+                                        .height = 600,
+                                        .kind = WindowKind::Main});
+    w.menu("Exit", {{"shut down software", {[this] { program->gui.release("Win_1"); }, "SOFTEXIT"}}});
+    w.end();
+    later([&] {
+        program->gui.runAction(Action([&] {
+                                   defineSimple("customers");
+                                   later([this] { program->gui.release("Win_1"); });
+                                   program->gui.activate("customers");
+                                   innerReturned = true;
+                               }),
+                               "", "CUSTOMERS");
+    });
+    program->gui.runProgram("MAIN", [&] {
+        program->gui.activate("Win_1");
+        mainReturned = true;
+    });
+    EXPECT_FALSE(innerReturned);
+    EXPECT_FALSE(mainReturned);
+    EXPECT_TRUE(program->gui.ending());
+    EXPECT_EQ(program->gui.exitCode(), 0);
+}
+
+TEST_F(ActivationTest, ReleasingAStandardWindowNeverEndsTheMainLoop)
+{
+    auto w = program->gui.defineWindow(
+        {.name = "Win_1", .col = 20, .row = 20, .width = 800, .height = 600, .kind = WindowKind::Main});
+    w.end();
+    defineSimple("stray");  // defined, never activated
+    later([this] { program->gui.release("stray"); });
+    QTimer::singleShot(20, [this] { program->gui.release("Win_1"); });
+    bool after = false;
+    program->gui.runProgram("MAIN", [&] {
+        program->gui.activate("Win_1");
+        after = true;
+    });
+    EXPECT_FALSE(after);
+    EXPECT_EQ(program->gui.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace qor::forms::testing

@@ -1,0 +1,204 @@
+// Windows and controls by name, values per kind, programming errors.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <fstream>
+#include <sstream>
+
+#include "core/error.h"
+#include "forms/controls.h"
+#include "forms/form_window.h"
+#include "forms_fixture.h"
+
+namespace qor::forms::testing {
+namespace {
+
+std::string errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const RuntimeError& e) {
+        return e.message();
+    }
+    return "(no error)";
+}
+
+std::string readFile(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(FormsTest, NamesAreFoundWithoutRegardToCase)
+{
+    auto w = program->gui.defineWindow({"computerprofile", "", 0, 0, 400, 300});
+    w.textBox("street", {10, 10, 100, 20}, "Main St");
+    w.end();
+    EXPECT_EQ(program->gui.GETPROPERTY("computerprofile", "Street", " Value ").text(), "Main St");
+    EXPECT_EQ(program->gui.GETPROPERTY("ComputerProfile", "STREET", "VALUE").text(), "Main St");
+}
+
+TEST_F(FormsTest, MissingNamesAreProgrammingErrors)
+{
+    auto w = program->gui.defineWindow({"customers", "", 0, 0, 400, 300});
+    w.textBox("custname", {10, 10, 100, 20});
+    EXPECT_EQ(errorOf([&] {
+                  w.textBox("CustName", {10, 40, 100, 20});
+              }),
+              "Control: CustName Of customers Already defined. Program Terminated");
+    w.end();
+    EXPECT_EQ(errorOf([&] { program->gui.GETPROPERTY("products", "item", "value"); }),
+              "Window: products is not defined. Program terminated");
+    EXPECT_EQ(errorOf([&] { program->gui.SETPROPERTY("customers", "custcity", "value", Value("x")); }),
+              "Control: custcity Of customers Not defined. Program Terminated");
+    EXPECT_EQ(errorOf([&] { program->gui.SETPROPERTY("customers", "custname", "value", Value(Number::whole(3))); }),
+              "Control: custname Of customers cannot take a value of type N. Program Terminated");
+}
+
+TEST_F(FormsTest, ValuesPerKind)
+{
+    auto w = program->gui.defineWindow({"all", "", 0, 0, 600, 500});
+    w.textBox("name", {10, 10, 100, 20});
+    w.numericBox("qty", {10, 40, 100, 20}, "1");
+    w.maskedNumericBox("due", {10, 70, 120, 24}, "9999999.99", Number::decimal(12.5, 2), {.align = Align::Right});
+    w.datePicker("when", {10, 100, 120, 24}, Date::fromParts(2017, 9, 25));
+    w.richEdit("memo", {10, 130, 200, 80});
+    w.checkBox("tick", {10, 220}, "Tick", true);
+    w.end();
+    Gui& gui = program->gui;
+
+    gui.setValue("all", "name", Value("Smith   "));
+    EXPECT_EQ(fromQt(static_cast<QLineEdit*>(gui.control("all", "name").widget)->text()), "Smith");
+    EXPECT_EQ(gui.value("all", "name").text(), "Smith");
+
+    EXPECT_DOUBLE_EQ(gui.value("all", "qty").number().value(), 1);
+    gui.setValue("all", "qty", Value(Number::whole(7)));
+    EXPECT_EQ(fromQt(static_cast<QLineEdit*>(gui.control("all", "qty").widget)->text()), "7");
+    gui.setValue("all", "qty", Value(Number::decimal(12.5, 2)));
+    EXPECT_EQ(fromQt(static_cast<QLineEdit*>(gui.control("all", "qty").widget)->text()), "12.50");
+    EXPECT_DOUBLE_EQ(gui.value("all", "qty").number().value(), 12.5);
+    static_cast<QLineEdit*>(gui.control("all", "qty").widget)->clear();
+    EXPECT_DOUBLE_EQ(gui.value("all", "qty").number().value(), 0);
+
+    EXPECT_EQ(fromQt(static_cast<QLineEdit*>(gui.control("all", "due").widget)->text()), "     12.50");
+    EXPECT_DOUBLE_EQ(gui.value("all", "due").number().value(), 12.5);
+
+    EXPECT_EQ(gui.value("all", "when").date(), Date::fromParts(2017, 9, 25));
+    gui.setValue("all", "when", Value(Date{}));
+    EXPECT_EQ(gui.value("all", "when").date(), program->clock.now().date);
+
+    gui.setValue("all", "memo", Value("line one\r\nline two"));
+    EXPECT_EQ(gui.value("all", "memo").text(), "line one\r\nline two");
+    EXPECT_TRUE(gui.value("all", "tick").logical());
+}
+
+TEST_F(FormsTest, TypingIntoANumericBoxIsFiltered)
+{
+    auto w = program->gui.defineWindow({"count", "", 0, 0, 300, 200});
+    w.numericBox("bills", {10, 10, 100, 20});
+    w.end();
+    auto* box = static_cast<QLineEdit*>(program->gui.control("count", "bills").widget);
+    QTest::keyClicks(box, "1a2");
+    EXPECT_EQ(box->text(), "12");
+    box->clear();
+    QTest::keyClicks(box, "-5-");
+    EXPECT_EQ(box->text(), "-5");
+    box->clear();
+    QTest::keyClicks(box, "1.2.3");
+    EXPECT_EQ(box->text(), "1.23");
+    // A refused character typed in the middle leaves the caret where it was.
+    box->setCursorPosition(1);
+    QTest::keyClicks(box, "x");
+    EXPECT_EQ(box->text(), "1.23");
+    EXPECT_EQ(box->cursorPosition(), 1);
+}
+
+TEST_F(FormsTest, WindowGeometryAndCentring)
+{
+    auto w = program->gui.defineWindow({"corner", "", 0, 0, 307, 131});
+    w.end();
+    FormWindow& win = program->gui.window("corner");
+    EXPECT_EQ(win.frameGeometry().topLeft(), QPoint(0, 0));
+    program->gui.DOMETHOD("corner", " CENTER ");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(win.frameGeometry().topLeft(), QPoint((screen.width() - 307) / 2, (screen.height() - 131) / 2));
+    EXPECT_EQ(win.frameGeometry().size(), QSize(307, 131));
+}
+
+TEST_F(FormsTest, ControlsTakeTheirPlacesAndFonts)
+{
+    auto w = program->gui.defineWindow({"fonts", "", 0, 0, 400, 300});
+    w.label("Label_8", {50, 10, 200, 30}, "Customer Records", {.size = 18, .bold = true, .red = true});
+    w.label("total", {50, 50, 120, 24}, "GST $", {.align = Align::Right});
+    w.button("Done", {440, 290}, "Complete", {});
+    w.end();
+    auto* title = static_cast<QLabel*>(program->gui.control("fonts", "Label_8").widget);
+    EXPECT_EQ(title->font().family(), "Arial");
+    EXPECT_EQ(title->font().pointSize(), 18);
+    EXPECT_TRUE(title->font().bold());
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(title->geometry(), QRect(50, 10, 200, 30));
+    EXPECT_TRUE(static_cast<QLabel*>(program->gui.control("fonts", "total").widget)->alignment() & Qt::AlignRight);
+    EXPECT_EQ(program->gui.control("fonts", "done").widget->geometry(), QRect(440, 290, 100, 28));
+}
+
+TEST_F(FormsTest, MessageBoxIsAnsweredAndShowsValuesAsText)
+{
+    defineSimple("owner");
+    std::string shown;
+    std::string title;
+    later([&] {
+        ASSERT_EQ(program->gui.openBoxes().size(), 1u);
+        QMessageBox* box = program->gui.openBoxes().back();
+        shown = box->text().toStdString();
+        title = box->windowTitle().toStdString();
+        box->button(QMessageBox::Ok)->click();
+    });
+    program->gui.MSGINFO(Value(Number::decimal(12.5, 2)));
+    EXPECT_EQ(shown, "12.50");
+    EXPECT_EQ(title, "");
+    EXPECT_TRUE(program->gui.openBoxes().empty());
+}
+
+TEST_F(FormsTest, FatalErrorIsLoggedAndEndsTheProgramWithExitCode1)
+{
+    auto w = program->gui.defineWindow({"customers", "", 0, 0, 300, 200});
+    w.button("Addcust", {10, 10}, "Add", {[this] { program->gui.value("customers", "custname"); }, "ADDCUST"});
+    w.end();
+    std::string boxTitle;
+    std::string boxText;
+    bool after = false;
+    later([&] { static_cast<QAbstractButton*>(program->gui.control("customers", "Addcust").widget)->click(); });
+    // The box shows up inside the click; answer it from the next idle moment.
+    QTimer::singleShot(50, [&] {
+        ASSERT_FALSE(program->gui.openBoxes().empty());
+        QMessageBox* box = program->gui.openBoxes().back();
+        boxTitle = box->windowTitle().toStdString();
+        boxText = box->text().toStdString();
+        box->button(QMessageBox::Ok)->click();
+    });
+    program->gui.runProgram("MAIN", [&] {
+        program->gui.activate("customers");
+        after = true;
+    });
+    EXPECT_FALSE(after);
+    EXPECT_TRUE(program->gui.ending());
+    EXPECT_EQ(program->gui.exitCode(), 1);
+    EXPECT_EQ(boxTitle, "Program Error");
+    EXPECT_EQ(boxText, "Control: custname Of customers Not defined. Program Terminated");
+    const std::string log = readFile(folder / "error.log");
+    EXPECT_NE(log.find("Control: custname Of customers Not defined. Program Terminated\n"
+                       "Called from ADDCUST\nCalled from MAIN\n"),
+              std::string::npos)
+        << log;
+}
+
+}  // namespace
+}  // namespace qor::forms::testing
