@@ -1,0 +1,79 @@
+// qor [--script FILE] [--display] [FOLDER]
+//
+// Starts the shop program on FOLDER (the current folder when none is given).
+// With --script it plays an operator script, on the offscreen platform
+// unless --display asks for real windows.
+#include <QApplication>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include "app/run.h"
+#include "app/script_player.h"
+
+namespace {
+
+// The offscreen platform reports, at every window, what it cannot do (raise,
+// grab the keyboard ...); in a scripted run that is noise around the lines
+// that matter.
+void quietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && (message.startsWith(QLatin1String("This plugin does not support")) ||
+                                 message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))))
+        return;
+    std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << "\n";
+}
+
+int usage()
+{
+    std::cerr << "usage: qor [--script FILE] [--display] [FOLDER]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::filesystem::path scriptFile;
+    std::filesystem::path folder;
+    bool display = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc)
+            scriptFile = argv[++i];
+        else if (std::strcmp(argv[i], "--display") == 0)
+            display = true;
+        else if (argv[i][0] == '-' || !folder.empty())
+            return usage();
+        else
+            folder = argv[i];
+    }
+
+    const std::filesystem::path startedIn = std::filesystem::current_path();
+    qor::app::RunOptions options;
+    options.screenshotFolder = startedIn;
+    if (!scriptFile.empty()) {
+        try {
+            options.script = qor::app::ScriptPlayer::readLines(scriptFile);
+        } catch (const std::exception& e) {
+            std::cerr << e.what() << "\n";
+            return 2;
+        }
+        if (!display) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            qInstallMessageHandler(quietOffscreenNotes);
+        }
+    }
+    if (!folder.empty()) {
+        std::error_code ec;
+        std::filesystem::current_path(folder, ec);
+        if (ec) {
+            std::cerr << "The working folder " << folder.string() << " cannot be used: " << ec.message() << "\n";
+            return 1;
+        }
+    }
+    options.workingFolder = std::filesystem::current_path();
+
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    return qor::app::runQor(options);
+}

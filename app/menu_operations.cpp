@@ -1,0 +1,57 @@
+#include "app/menu_operations.h"
+
+#include "app/startup.h"
+#include "core/names.h"
+#include "forms/program.h"
+
+namespace qor::app {
+
+namespace {
+
+struct Entry {
+    std::string_view name;
+    Operation run;
+};
+
+// One line per menu operation; nullptr until its window is built.
+constexpr Entry kOperations[] = {
+    {"MAKEAPPT", nullptr},           // Create Appointment
+    {"CURRAPPT", nullptr},           // Browse Appointment
+    {"APPTCHNGE", nullptr},          // Cancel Appointment
+    {"ATTENDCUST", nullptr},         // Attending Appointment
+    {"SERVICEREC", nullptr},         // Browse Service Records
+    {"CHARGECUST", nullptr},         // Create Invoice
+    {"INVOICEDEPT", nullptr},        // Pay Invoice
+    {"CASHCOUNT", nullptr},          // Cash Count
+    {"PRODDEPT", nullptr},           // Products
+    {"SERVICES", nullptr},           // Services
+    {"CUSTOMERS", nullptr},          // Customers
+    {"DAILYINCOMEREPORT", nullptr},  // Daily Report
+    {"MONTHINCOMEREPORT", nullptr},  // Monthly Report
+    {"YEARINCOMEREPORT", nullptr},   // Yearly Report
+    {"MYAPPOINTMENTS", nullptr},     // List Today Appointments
+    {"LISTSERVICEREC", nullptr},     // list all service records
+    {"COMPANYSETUP", nullptr},       // Company Setup
+    {"ABOUTSOFTWARE", nullptr},      // About QOR2015
+    {"SOFTEXIT", SOFTEXIT},          // shut down software
+};
+
+}  // namespace
+
+Operation menuOperation(std::string_view name)
+{
+    for (const Entry& e : kOperations)
+        if (sameName(e.name, name))
+            return e.run;
+    return nullptr;
+}
+
+void runMenuOperation(forms::Program& program, std::string_view name)
+{
+    if (Operation run = menuOperation(name))
+        run(program);
+    else
+        program.gui.MSGINFO(Value("Not available yet"));
+}
+
+}  // namespace qor::app

@@ -1,0 +1,26 @@
+// One run of the program on a working folder: the folder lock, the script
+// player when a script is given, the start-up sequence and the event loops,
+// up to the exit code.
+//
+// Exit codes: 0 after a normal shut-down (or a script played through),
+// 1 after a fatal error or when another copy holds the folder, 2 when a
+// script failed (an expect, a missing window or control, a bad line).
+// Needs a QApplication.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qor::app {
+
+struct RunOptions {
+    std::filesystem::path workingFolder;
+    std::optional<std::vector<std::string>> script;  // the lines to play
+    std::filesystem::path screenshotFolder;          // for relative screenshot names
+};
+
+int runQor(const RunOptions& options);
+
+}  // namespace qor::app

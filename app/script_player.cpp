@@ -1,0 +1,479 @@
+#include "app/script_player.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include "core/error.h"
+#include "core/names.h"
+#include "forms/browse_grid.h"
+#include "forms/browse_model.h"
+#include "forms/controls.h"
+#include "forms/form_window.h"
+#include "forms/program.h"
+#include "forms/program_ending.h"
+#include "forms/value_text.h"
+
+namespace qor::app {
+
+using forms::Control;
+using forms::ControlKind;
+using forms::FormWindow;
+
+namespace {
+
+// What a script line found different from what it expected.
+struct ScriptFailure {
+    std::string what;
+};
+
+// The script's text (UTF-8, as the operator wrote it) as the program's bytes.
+std::string typedBytes(const std::string& scriptText)
+{
+    return forms::fromQt(QString::fromUtf8(scriptText));
+}
+
+int wholeNumber(const std::string& word, const char* what)
+{
+    int n = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), n);
+    if (ec != std::errc{} || end != word.data() + word.size())
+        throw ScriptFailure{std::string(what) + " must be a whole number, not \"" + word + "\""};
+    return n;
+}
+
+void needWords(const std::vector<std::string>& w, std::size_t count, const char* form)
+{
+    if (w.size() != count)
+        throw ScriptFailure{std::string("expected: ") + form};
+}
+
+std::string quoted(const std::string& s)
+{
+    return "\"" + s + "\"";
+}
+
+#if QOR_FORMS_WITH_STORE
+QLineEdit* openEditor(forms::BrowseGrid& grid)
+{
+    for (QLineEdit* edit : grid.viewport()->findChildren<QLineEdit*>())
+        if (edit->isVisible())
+            return edit;
+    return nullptr;
+}
+#endif
+
+void sendKey(QWidget* target, const QKeyCombination& key)
+{
+    QString text;
+    const int code = static_cast<int>(key.key());
+    if (code >= 0x20 && code < 0x7f && (key.keyboardModifiers() & ~Qt::ShiftModifier) == Qt::NoModifier)
+        text = (key.keyboardModifiers() & Qt::ShiftModifier) ? QString(QChar(code)) : QString(QChar(code)).toLower();
+    QKeyEvent press(QEvent::KeyPress, code, key.keyboardModifiers(), text);
+    QPointer<QWidget> guard(target);
+    QCoreApplication::sendEvent(target, &press);
+    if (guard) {
+        QKeyEvent release(QEvent::KeyRelease, code, key.keyboardModifiers(), text);
+        QCoreApplication::sendEvent(target, &release);
+    }
+}
+
+}  // namespace
+
+ScriptPlayer::ScriptPlayer(forms::Program& program, std::vector<std::string> lines,
+                           std::filesystem::path screenshotFolder)
+    : program_(program), lines_(std::move(lines)), screenshotFolder_(std::move(screenshotFolder))
+{
+}
+
+ScriptPlayer::~ScriptPlayer() = default;
+
+std::vector<std::string> ScriptPlayer::readLines(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("The script " + file.string() + " cannot be read");
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> ScriptPlayer::words(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                const char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c != '\\') {
+                    word += c;
+                    continue;
+                }
+                if (i >= line.size())
+                    break;
+                const char e = line[i++];
+                switch (e) {
+                    case 'n':
+                        word += '\n';
+                        break;
+                    case 't':
+                        word += '\t';
+                        break;
+                    case '"':
+                    case '\\':
+                        word += e;
+                        break;
+                    default:
+                        throw std::invalid_argument(std::string("unknown escape \\") + e);
+                }
+            }
+            if (!closed)
+                throw std::invalid_argument("a text is not closed with \"");
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+                word += line[i++];
+        }
+        out.push_back(word);
+    }
+    return out;
+}
+
+void ScriptPlayer::start()
+{
+    schedule(0);
+}
+
+void ScriptPlayer::schedule(int delayMs)
+{
+    QTimer::singleShot(delayMs, &context_, [this] { step(); });
+}
+
+void ScriptPlayer::step()
+{
+    forms::Gui& gui = program_.gui;
+    if (gui.ending())
+        return;
+    while (next_ < lines_.size()) {
+        const std::string_view t = trimmedBlanks(lines_[next_]);
+        if (!t.empty() && t.front() != '#')
+            break;
+        ++next_;
+    }
+    if (next_ >= lines_.size()) {
+        finish();
+        return;
+    }
+    const std::size_t lineNumber = next_ + 1;
+    const std::string line = lines_[next_++];
+    auto failed = [&](const std::string& what) {
+        std::cerr << "script line " << lineNumber << ": " << what << "\n    " << line << "\n";
+        gui.endProgram(2);
+    };
+    try {
+        const std::vector<std::string> w = words(line);
+        if (w[0] == "wait") {
+            needWords(w, 2, "wait MILLISECONDS");
+            schedule(wholeNumber(w[1], "the time"));
+            return;
+        }
+        // The next line is due at the next idle moment, which may come
+        // inside a loop this line's action starts and waits in.
+        schedule(0);
+        play(w);
+    } catch (const ScriptFailure& f) {
+        failed(f.what);
+    } catch (const std::invalid_argument& e) {
+        failed(e.what());
+    } catch (const RuntimeError& e) {
+        failed(e.message());
+    } catch (const forms::ProgramEnding&) {
+    }
+}
+
+void ScriptPlayer::finish()
+{
+    // Still running after the last line: shut down as "shut down software".
+    program_.gui.endProgram(0);
+}
+
+void ScriptPlayer::play(const std::vector<std::string>& w)
+{
+    forms::Gui& gui = program_.gui;
+    const std::string& action = w[0];
+
+    auto windowNamed = [&](const std::string& name) -> FormWindow& {
+        FormWindow* win = gui.findWindow(name);
+        if (win == nullptr)
+            throw ScriptFailure{"no window " + quoted(name) + " is open"};
+        return *win;
+    };
+    auto controlNamed = [&](const std::string& window, const std::string& name) -> Control& {
+        Control* c = windowNamed(window).findControl(name);
+        if (c == nullptr)
+            throw ScriptFailure{"window " + quoted(window) + " has no control " + quoted(name)};
+        return *c;
+    };
+#if QOR_FORMS_WITH_STORE
+    auto gridNamed = [&](const std::string& window, const std::string& name) -> forms::BrowseGrid& {
+        Control& c = controlNamed(window, name);
+        if (c.kind != ControlKind::Browse)
+            throw ScriptFailure{quoted(name) + " is not a browse grid"};
+        return *static_cast<forms::BrowseGrid*>(c.widget);
+    };
+    auto gridRow = [&](forms::BrowseGrid& grid, const std::string& word) {
+        const int row = wholeNumber(word, "the row");
+        if (row < 1 || row > grid.model().rowCount())
+            throw ScriptFailure{"the grid shows " + std::to_string(grid.model().rowCount()) + " rows, not row " + word};
+        return row - 1;
+    };
+    auto gridColumn = [&](forms::BrowseGrid& grid, const std::string& word) {
+        int column = grid.columnNamed(word);
+        if (column < 0 && !word.empty() && word.find_first_not_of("0123456789") == std::string::npos)
+            column = wholeNumber(word, "the column") - 1;
+        if (column < 0 || column >= grid.model().columnCount())
+            throw ScriptFailure{"the grid has no column " + quoted(word)};
+        return column;
+    };
+#endif
+
+    if (action == "menu") {
+        if (w.size() != 2 && w.size() != 3)
+            throw ScriptFailure{"expected: menu \"Drop-down\" [\"Item\"]"};
+        FormWindow* main = gui.mainWindow();
+        if (main == nullptr)
+            throw ScriptFailure{"the main window is not open"};
+        QMenuBar* bar = main->menuBar();
+        for (QAction* drop : bar->actions()) {
+            QMenu* menu = drop->menu();
+            if (menu == nullptr || !sameName(forms::fromQt(menu->property("qorCaption").toString()), typedBytes(w[1])))
+                continue;
+            if (w.size() == 2) {
+                bar->setActiveAction(drop);
+                return;
+            }
+            for (QAction* entry : menu->actions()) {
+                if (sameName(forms::fromQt(entry->property("qorCaption").toString()), typedBytes(w[2]))) {
+                    menu->hide();
+                    entry->trigger();
+                    return;
+                }
+            }
+            throw ScriptFailure{"the drop-down " + quoted(w[1]) + " has no item " + quoted(w[2])};
+        }
+        throw ScriptFailure{"the menu has no drop-down " + quoted(w[1])};
+    }
+    if (action == "type") {
+        needWords(w, 4, "type WINDOW CONTROL \"text\"");
+        Control& c = controlNamed(w[1], w[2]);
+        const QString text = QString::fromUtf8(w[3]);
+        switch (c.kind) {
+            case ControlKind::TextBox:
+            case ControlKind::NumericBox:
+            case ControlKind::MaskedNumericBox: {
+                auto* edit = static_cast<QLineEdit*>(c.widget);
+                edit->setFocus();
+                edit->selectAll();
+                edit->insert(text);
+                return;
+            }
+            case ControlKind::RichEdit:
+                static_cast<QPlainTextEdit*>(c.widget)->setFocus();
+                static_cast<QPlainTextEdit*>(c.widget)->setPlainText(text);
+                return;
+            default:
+                throw ScriptFailure{quoted(w[2]) + " is not a control one types into"};
+        }
+    }
+    if (action == "click") {
+        needWords(w, 3, "click WINDOW CONTROL");
+        Control& c = controlNamed(w[1], w[2]);
+        if (c.kind == ControlKind::Button || c.kind == ControlKind::CheckBox)
+            static_cast<QAbstractButton*>(c.widget)->click();
+        else if (c.kind == ControlKind::Image)
+            static_cast<forms::PictureBox*>(c.widget)->click();
+        else
+            throw ScriptFailure{quoted(w[2]) + " is not a button, picture or check box"};
+        return;
+    }
+    if (action == "pick") {
+        needWords(w, 4, "pick WINDOW CONTROL YYYY-MM-DD");
+        Control& c = controlNamed(w[1], w[2]);
+        const QDate date = QDate::fromString(QString::fromUtf8(w[3]), QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid())
+            throw ScriptFailure{quoted(w[3]) + " is not a date YYYY-MM-DD"};
+        if (c.kind == ControlKind::DatePicker)
+            static_cast<QDateEdit*>(c.widget)->setDate(date);
+        else if (c.kind == ControlKind::MonthCalendar)
+            static_cast<QCalendarWidget*>(c.widget)->setSelectedDate(date);
+        else
+            throw ScriptFailure{quoted(w[2]) + " is not a date picker or calendar"};
+        return;
+    }
+#if QOR_FORMS_WITH_STORE
+    if (action == "row") {
+        needWords(w, 4, "row WINDOW GRID ROW");
+        forms::BrowseGrid& grid = gridNamed(w[1], w[2]);
+        grid.setFocus();
+        grid.highlightRow(gridRow(grid, w[3]));
+        return;
+    }
+    if (action == "dblclick") {
+        needWords(w, 4, "dblclick WINDOW GRID ROW");
+        forms::BrowseGrid& grid = gridNamed(w[1], w[2]);
+        const int row = gridRow(grid, w[3]);
+        grid.setFocus();
+        grid.doubleClickCell(row, grid.currentIndex().isValid() ? grid.currentIndex().column() : 0);
+        return;
+    }
+    if (action == "edit") {
+        needWords(w, 6, "edit WINDOW GRID ROW COLUMN \"text\"");
+        forms::BrowseGrid& grid = gridNamed(w[1], w[2]);
+        const int row = gridRow(grid, w[3]);
+        const int column = gridColumn(grid, w[4]);
+        if (!grid.editCell(row, column))
+            throw ScriptFailure{"the cell at row " + w[3] + ", column " + quoted(w[4]) + " cannot be edited"};
+        QLineEdit* editor = openEditor(grid);
+        if (editor == nullptr)
+            throw ScriptFailure{"no in-place editor opened"};
+        editor->setText(QString::fromUtf8(w[5]));
+        sendKey(editor, QKeyCombination(Qt::Key_Return));
+        return;
+    }
+    if (action == "expect-cell") {
+        needWords(w, 6, "expect-cell WINDOW GRID ROW COLUMN \"text\"");
+        forms::BrowseGrid& grid = gridNamed(w[1], w[2]);
+        const int row = gridRow(grid, w[3]);
+        const int column = gridColumn(grid, w[4]);
+        const std::string shown =
+            forms::fromQt(grid.model().data(grid.model().index(row, column), Qt::DisplayRole).toString());
+        if (shown != typedBytes(w[5]))
+            throw ScriptFailure{"the cell shows " + quoted(shown) + ", expected " + quoted(w[5])};
+        return;
+    }
+#endif
+    if (action == "key") {
+        needWords(w, 4, "key WINDOW CONTROL KEY");
+        Control& c = controlNamed(w[1], w[2]);
+        const QKeySequence sequence(QString::fromUtf8(w[3]));
+        if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
+            throw ScriptFailure{quoted(w[3]) + " is not a key name"};
+        QWidget* target = c.widget;
+#if QOR_FORMS_WITH_STORE
+        if (c.kind == ControlKind::Browse) {
+            auto& grid = *static_cast<forms::BrowseGrid*>(c.widget);
+            if (QLineEdit* editor = openEditor(grid))
+                target = editor;
+        }
+#endif
+        target->setFocus();
+        sendKey(target, sequence[0]);
+        return;
+    }
+    if (action == "ok" || action == "yes" || action == "no") {
+        needWords(w, 1, "ok | yes | no");
+        QMessageBox* box = nullptr;
+        for (auto it = gui.openBoxes().rbegin(); it != gui.openBoxes().rend() && box == nullptr; ++it)
+            box = it->data();
+        if (box == nullptr)
+            throw ScriptFailure{"no message box is open"};
+        const QMessageBox::StandardButton which = action == "ok"    ? QMessageBox::Ok
+                                                  : action == "yes" ? QMessageBox::Yes
+                                                                    : QMessageBox::No;
+        QAbstractButton* button = box->button(which);
+        if (button == nullptr)
+            throw ScriptFailure{"the message box " + quoted(forms::fromQt(box->text())) + " has no " + action +
+                                " button"};
+        button->click();
+        return;
+    }
+    if (action == "close") {
+        needWords(w, 2, "close WINDOW");
+        windowNamed(w[1]).close();
+        return;
+    }
+    if (action == "expect") {
+        needWords(w, 4, "expect WINDOW CONTROL \"value\"");
+        controlNamed(w[1], w[2]);
+        const std::string shown = forms::valueText(gui.value(w[1], w[2]));
+        if (shown != typedBytes(w[3]))
+            throw ScriptFailure{w[1] + "." + w[2] + " is " + quoted(shown) + ", expected " + quoted(w[3])};
+        return;
+    }
+    if (action == "expect-message") {
+        needWords(w, 2, "expect-message \"text\"");
+        QMessageBox* box = nullptr;
+        for (auto it = gui.openBoxes().rbegin(); it != gui.openBoxes().rend() && box == nullptr; ++it)
+            box = it->data();
+        if (box == nullptr)
+            throw ScriptFailure{"no message box is open, expected " + quoted(w[1])};
+        if (forms::fromQt(box->text()) != typedBytes(w[1]))
+            throw ScriptFailure{"the message box says " + quoted(forms::fromQt(box->text())) + ", expected " +
+                                quoted(w[1])};
+        return;
+    }
+    if (action == "expect-open" || action == "expect-closed") {
+        needWords(w, 2, "expect-open WINDOW | expect-closed WINDOW");
+        const bool open = gui.isOpen(w[1]);
+        if (open != (action == "expect-open"))
+            throw ScriptFailure{"the window " + quoted(w[1]) + (open ? " is open" : " is not open")};
+        return;
+    }
+    if (action == "screenshot") {
+        needWords(w, 3, "screenshot WINDOW FILE");
+        FormWindow& win = windowNamed(w[1]);
+        QPixmap shot = win.grab();
+        {
+            // Drop-downs, pop-up calendars and message boxes over the window
+            // are separate windows; draw them where the operator sees them.
+            QPainter painter(&shot);
+            const QPoint origin = win.mapToGlobal(QPoint(0, 0));
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top == &win || !top->isVisible())
+                    continue;
+                const bool popup = top->windowType() == Qt::Popup;
+                if (popup || qobject_cast<QMessageBox*>(top) != nullptr)
+                    painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - origin, top->grab());
+            }
+        }
+        std::filesystem::path file = w[2];
+        if (file.is_relative())
+            file = screenshotFolder_ / file;
+        if (!shot.save(QString::fromStdString(file.string())))
+            throw ScriptFailure{"the screenshot cannot be written to " + file.string()};
+        return;
+    }
+    throw ScriptFailure{"unknown action " + quoted(action)};
+}
+
+}  // namespace qor::app

@@ -1,0 +1,82 @@
+#include "app/startup.h"
+
+#include "app/menu_operations.h"
+#include "forms/program.h"
+#include "forms/window_definition.h"
+
+namespace qor::app {
+
+using forms::MenuItem;
+using forms::Program;
+
+namespace {
+
+MenuItem item(Program& p, std::string caption, std::string_view operation)
+{
+    const std::string name(operation);
+    return MenuItem{std::move(caption), forms::Action([&p, name] { runMenuOperation(p, name); }, name)};
+}
+
+}  // namespace
+
+void STARTUP(Program& p)
+{
+    forms::OperationScope scope(p, "STARTUP");
+    p.vars.declare("CUSTNAME");
+#if QOR_FORMS_WITH_STORE
+    store::WorkAreas& a = p.areas;
+    a.DBSELECTAREA(1);
+    a.DBUSEAREA("appointments.dbf");
+    a.DBCREATEINDEX("customers", "customer", "CUSTOMER");
+    // Opening again closes the first opening and the index built with it.
+    a.DBUSEAREA("appointments");
+    a.DBSETINDEX("customers");
+    a.DBGOTOP();
+    const std::pair<int, const char*> others[] = {{3, "customers.dbf"}, {4, "products.dbf"},  {5, "services.dbf"},
+                                                  {7, "savecart.dbf"},  {6, "cartitems.dbf"}, {8, "company.dbf"},
+                                                  {9, "servicerec.dbf"}};
+    for (const auto& [area, file] : others) {
+        a.DBSELECTAREA(area);
+        a.DBUSEAREA(file);
+    }
+#endif
+}
+
+void SOFTEXIT(Program& p)
+{
+    p.gui.release("Win_1");
+}
+
+void MAIN(Program& p)
+{
+    p.vars.assign("STOCNAME", Value(std::string()));
+    auto w = p.gui.defineWindow({.name = "Win_1",
+                                 .caption = "Service Administrating System",
+                                 .col = 20,
+                                 .row = 20,
+                                 .width = 800,
+                                 .height = 600,
+                                 .kind = forms::WindowKind::Main,
+                                 .icon = "crsmall.ico"});
+    STARTUP(p);
+    // Fixed two-decimal numbers and four-digit years (the output layer's settings).
+
+    w.menu("Service Calls", {item(p, "Create Appointment", "MAKEAPPT"), item(p, "Browse Appointment", "CURRAPPT"),
+                             item(p, "Cancel Appointment", "APPTCHNGE"), item(p, "Attending Appointment", "ATTENDCUST"),
+                             item(p, "Browse Service Records", "SERVICEREC")});
+    w.menu("Invoice & Payments", {item(p, "Create Invoice", "CHARGECUST"), item(p, "Pay Invoice", "INVOICEDEPT"),
+                                  item(p, "Cash Count", "CASHCOUNT")});
+    w.menu("Files",
+           {item(p, "Products", "PRODDEPT"), item(p, "Services", "SERVICES"), item(p, "Customers", "CUSTOMERS")});
+    w.menu("Reports",
+           {item(p, "Daily Report", "DAILYINCOMEREPORT"), item(p, "Monthly Report", "MONTHINCOMEREPORT"),
+            item(p, "Yearly Report", "YEARINCOMEREPORT"), item(p, "List Today Appointments", "MYAPPOINTMENTS"),
+            item(p, "list all service records", "LISTSERVICEREC")});
+    w.menu("System", {item(p, "Company Setup", "COMPANYSETUP"), item(p, "About QOR2015", "ABOUTSOFTWARE")});
+    w.menu("Exit", {item(p, "shut down software", "SOFTEXIT")});
+    w.image("Image_1", {65, 40, 650, 410}, "companylogo.gif");
+    w.end();
+    p.gui.activate("Win_1");
+}
+
+}  // namespace qor::app
