@@ -444,7 +444,9 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
     }
     if (action == "expect-open" || action == "expect-closed") {
         needWords(w, 2, "expect-open WINDOW | expect-closed WINDOW");
-        const bool open = gui.isOpen(w[1]);
+        // Open as the operator sees it: defined and shown.
+        const FormWindow* win = gui.findWindow(w[1]);
+        const bool open = win != nullptr && win->activated;
         if (open != (action == "expect-open"))
             throw ScriptFailure{"the window " + quoted(w[1]) + (open ? " is open" : " is not open")};
         return;

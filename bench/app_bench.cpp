@@ -1,0 +1,133 @@
+// Application-shell benchmarks, each beside the baseline it is judged
+// against, in the same run and on the same generated tables:
+//   StartupToIdle/1M     vs IndexBuild/1M + StartupToIdle/0   (within 1.5x)
+//   OpenBrowseWindow/1M  vs OpenBrowseWindow/1k               (within 1.2x)
+// StartupToIdle runs the whole start-up sequence (eight tables opened, the
+// customer-name index built over the appointments table of N records, the
+// main window shown) up to the moment the main window's loop is idle.
+// OpenBrowseWindow defines, shows and paints a window holding a browse grid
+// over an appointments table of N records.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "app/startup.h"
+#include "bench/table_generator.h"
+#include "forms/browse_grid.h"
+#include "forms/form_window.h"
+#include "forms/program.h"
+#include "forms/window_definition.h"
+#include "store/work_areas.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// A working folder per size, made once per run and removed at exit.
+const fs::path& folderFor(std::int64_t records)
+{
+    static std::map<std::int64_t, fs::path> folders;
+    static struct Cleanup {
+        ~Cleanup()
+        {
+            for (auto& [n, f] : folders)
+                fs::remove_all(f);
+        }
+    } cleanup;
+    auto it = folders.find(records);
+    if (it == folders.end()) {
+        const fs::path f =
+            fs::temp_directory_path() / ("qor_app_bench_" + std::to_string(::getpid()) + "_" + std::to_string(records));
+        fs::remove_all(f);
+        const std::string init = std::string(QORTOOL) + " init " + f.string() + " >/dev/null";
+        if (std::system(init.c_str()) != 0)
+            std::abort();
+        qor::bench::writeAppointments(f / "appointments.dbf", records);
+        it = folders.emplace(records, f).first;
+    }
+    return it->second;
+}
+
+void BM_StartupToIdle(benchmark::State& state)
+{
+    const fs::path& folder = folderFor(state.range(0));
+    for (auto _ : state) {
+        qor::forms::Program program(folder);
+        const Clock::time_point start = Clock::now();
+        Clock::time_point idle;
+        QTimer::singleShot(0, [&] {
+            idle = Clock::now();
+            qor::app::SOFTEXIT(program);
+        });
+        program.gui.runProgram("MAIN", [&] { qor::app::MAIN(program); });
+        if (program.gui.exitCode() != 0)
+            state.SkipWithError("start-up failed");
+        state.SetIterationTime(std::chrono::duration<double>(idle - start).count());
+    }
+}
+
+void BM_IndexBuild(benchmark::State& state)
+{
+    const fs::path& folder = folderFor(state.range(0));
+    for (auto _ : state) {
+        qor::store::WorkAreas areas(folder);
+        const Clock::time_point start = Clock::now();
+        areas.DBSELECTAREA(1);
+        areas.DBUSEAREA("appointments.dbf");
+        areas.DBCREATEINDEX("customers", "customer", "CUSTOMER");
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+
+void BM_OpenBrowseWindow(benchmark::State& state)
+{
+    const fs::path& folder = folderFor(state.range(0));
+    qor::forms::Program program(folder);
+    program.areas.DBSELECTAREA(1);
+    program.areas.DBUSEAREA("appointments.dbf");
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        Clock::time_point shown;
+        auto w = program.gui.defineWindow({"currentappts", "", 0, 0, 700, 500});
+        w.browse("Browse_1", {20, 20, 640, 420},
+                 {.headers = {"Customer", "Date", "Time", "Done"},
+                  .widths = {250, 100, 100, 60},
+                  .fields = {"customer", "date", "time", "completed"},
+                  .workArea = "APPOINTMENTS"});
+        w.end();
+        program.gui.center("currentappts");
+        QTimer::singleShot(0, [&] {
+            auto& grid = *static_cast<qor::forms::BrowseGrid*>(program.gui.control("currentappts", "Browse_1").widget);
+            grid.viewport()->repaint();  // every visible cell read from the table
+            shown = Clock::now();
+            program.gui.release("currentappts");
+        });
+        program.gui.activate("currentappts");
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_StartupToIdle)->Arg(0)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IndexBuild)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenBrowseWindow)->Arg(1000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

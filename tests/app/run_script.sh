@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Plays one operator script on a fresh working folder and checks what the
+# operator would find: the exit code and the files.
+#
+# usage: run_script.sh QOR QORTOOL SCRIPT ROOT
+#
+# Directives, on comment lines of the script that begin with "#!":
+#   #! init ARGS...     options for `qortool init` (e.g. --sample); default none
+#   #! before COMMAND   run in the folder before the program starts
+#   #! other-copy       another copy of the program holds the folder meanwhile
+#   #! exit N           the exit code expected (default 0)
+#   #! unchanged        no file in the folder is created, changed or removed
+#   #! after COMMAND    run in the folder afterwards; must succeed
+# COMMANDs see $QOR, $QORTOOL and $FOLDER.
+set -euo pipefail
+qor=$1 qortool=$2 script=$3 root=$4
+name=$(basename "$script" .qor)
+export QOR="$qor" QORTOOL="$qortool" FOLDER="$root/$name"
+directive() { sed -n "s/^#! *$1\( \+\|$\)//p" "$script"; }
+
+rm -rf "$FOLDER"
+mkdir -p "$FOLDER"
+# shellcheck disable=SC2046
+"$qortool" init "$FOLDER" $(directive init) >/dev/null
+cd "$FOLDER"
+while IFS= read -r command; do
+  [ -z "$command" ] || eval "$command"
+done < <(directive before)
+
+holder=""
+stop_holder() { if [ -n "$holder" ]; then kill "$holder" 2>/dev/null || true; wait "$holder" 2>/dev/null || true; fi; }
+trap stop_holder EXIT
+if grep -q '^#! *other-copy' "$script"; then
+  printf 'wait 60000\n' > "$root/$name.hold.qor"
+  "$qor" --script "$root/$name.hold.qor" "$FOLDER" &
+  holder=$!
+  for _ in $(seq 200); do flock -n "$FOLDER" true || break; sleep 0.05; done
+  if flock -n "$FOLDER" true; then echo "the other copy did not take the folder" >&2; exit 1; fi
+fi
+
+snapshot() { find . -type f -exec stat -c '%n %s %Y' {} + | sort; find . -type f -exec md5sum {} + | sort; }
+before=$(snapshot)
+
+set +e
+"$qor" --script "$script" "$FOLDER"
+code=$?
+set -e
+stop_holder
+holder=""
+
+expected=$(directive exit | head -1)
+expected=${expected:-0}
+if [ "$code" != "$expected" ]; then
+  echo "FAIL $name: exit code $code, expected $expected" >&2
+  exit 1
+fi
+if grep -q '^#! *unchanged' "$script"; then
+  after=$(snapshot)
+  if [ "$before" != "$after" ]; then
+    echo "FAIL $name: the working folder changed:" >&2
+    diff <(echo "$before") <(echo "$after") >&2 || true
+    exit 1
+  fi
+fi
+while IFS= read -r command; do
+  [ -z "$command" ] && continue
+  if ! eval "$command"; then
+    echo "FAIL $name: afterwards, this did not hold: $command" >&2
+    exit 1
+  fi
+done < <(directive after)
+echo "PASS $name"
