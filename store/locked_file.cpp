@@ -55,23 +55,36 @@ LockedFile& LockedFile::operator=(LockedFile&& other) noexcept
 LockedFile::Outcome LockedFile::openExisting(const std::filesystem::path& path, std::string displayName,
                                              LockedFile& out, int& osError)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        if (isRefusal(errno))
-            return Outcome::InUse;
-        osError = errno;
-        return Outcome::Failed;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        osError = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    // A file replaced by rename (pack, zap) while we waited for its lock is
+    // no longer the one the path names: the lock we got is on the old,
+    // unlinked copy. So the lock counts only when the path still leads to
+    // the locked file; otherwise try again with what the path names now.
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            if (isRefusal(errno))
+                return Outcome::InUse;
+            osError = errno;
+            return Outcome::Failed;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            osError = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+            ::close(fd);
+            return Outcome::Failed;
+        }
+        const Outcome outcome = lockOrFail(fd, osError);
+        if (outcome != Outcome::Opened)
+            return outcome;
+        struct stat now {};
+        if (::stat(path.c_str(), &now) == 0 && now.st_dev == info.st_dev && now.st_ino == info.st_ino) {
+            out = LockedFile(fd, std::move(displayName));
+            return Outcome::Opened;
+        }
         ::close(fd);
-        return Outcome::Failed;
     }
-    const Outcome outcome = lockOrFail(fd, osError);
-    if (outcome == Outcome::Opened)
-        out = LockedFile(fd, std::move(displayName));
-    return outcome;
+    return Outcome::InUse;
 }
 
 LockedFile::Outcome LockedFile::createNew(const std::filesystem::path& path, std::string displayName, LockedFile& out,

@@ -128,29 +128,29 @@ TEST_F(Opening, PackKeepsOtherProcessesOutThroughout)
 {
     makeAppointments({"Smith", "Adams", "Brown"});
     ASSERT_TRUE(store->DBUSEAREA("appointments"));
-    // A child tries to open the table in a tight loop while we pack.
+    // A child tries to open the table in a tight loop while we pack and
+    // pack: the path must lead to a locked table at every moment, including
+    // the one in which the new table is renamed over the old one.
     const pid_t pid = ::fork();
     if (pid == 0) {
         int opened = 0;
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < 20000; ++i) {
             try {
-                WorkAreas other(folder.path());
-                opened += other.DBUSEAREA("appointments") ? 1 : 0;
+                opened += Table::open(folder / "appointments.dbf", "appointments.dbf") ? 1 : 0;
             } catch (...) {
-                opened += 1000;
+                opened += 1;
             }
         }
         ::_exit(opened == 0 ? 0 : 1);
     }
-    for (int i = 0; i < 200; ++i) {
+    int status = 0;
+    for (int i = 0; ::waitpid(pid, &status, WNOHANG) == 0; ++i) {
         store->DBGOTO(1 + i % 3);
         store->DBDELETE();
         store->DBAPPEND();
         store->assignOfCurrent("CUSTOMER", std::string("again"));
         store->__DBPACK();
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
