@@ -411,7 +411,10 @@ void WorkArea::put(int fieldIndex, const Value& value)
     if (t.eof)
         return;
     if (f.type == FieldType::Memo) {
-        if (!value.isText())
+        // A dBASE III memo text ends at its first 0x1A, so one inside the
+        // text could not be read back whole: refused rather than cut.
+        if (!value.isText() ||
+            (t.table->header().memo == MemoKind::Dbt && value.text().find(kEndOfFileMark) != std::string::npos))
             throw dataTypeError(f.name);
         t.memos[fieldIndex] = value.text();
     } else {

@@ -4,8 +4,9 @@
 // Record position states (which call moves it where):
 //   empty      no table open. reads give defaults (eof() and bof() true,
 //              recno() and lastrec() 0, found() and deleted() false, get()
-//              nil); moving, appending, marking, packing, zapping, searching
-//              and index calls throw DBCMD/2001 naming the operation.
+//              nil); moving, appending, marking, packing, zapping, searching,
+//              index calls and put() throw DBCMD/2001 naming the operation
+//              (FIELDPUT for put()).
 //   on record  recno() in 1..lastrec(). goTo(n), goTop(), goBottom(), skip()
 //              and seek() put the area here when a record qualifies.
 //   end        recno() == lastrec() + 1, eof() true, every field reads blank
@@ -21,9 +22,10 @@
 // record is written back in this order: new memo texts to fresh memo blocks,
 // then the record bytes with their pointers, then the index keys.
 //
-// Field writes check the value first (DBFNTX/1020 wrong kind, /1021 number
-// too wide) and change nothing when it fails: the field keeps its previous
-// value in memory and on disk.
+// Field writes check the value first (DBFNTX/1020 wrong kind, or a memo
+// text holding the byte 0x1A that ends a .dbt text; /1021 number too wide)
+// and change nothing when it fails: the field keeps its previous value in
+// memory and on disk.
 //
 // This class is the per-area view; WorkAreas owns the slots and the
 // selection rules and offers the operations under the program's names.

@@ -34,6 +34,14 @@ TEST_P(Memo, TextsOfAnyLengthRoundTrip)
     }
     EXPECT_EQ(errorOf([&] { again.assignOfCurrent("NOTE", Value(Number::whole(1))); }),
               "Error DBFNTX/1020  Data type error: NOTE");
+    // 0x1A ends a dBASE III memo text; FoxPro memos hold any byte.
+    const std::string withEnd = std::string("before\x1a") + "after";
+    EXPECT_EQ(errorOf([&] { again.assignOfCurrent("NOTE", withEnd); }),
+              GetParam() == MemoKind::Dbt ? "Error DBFNTX/1020  Data type error: NOTE" : "");
+    if (GetParam() == MemoKind::Fpt) {
+        again.DBGOTO(again.RECNO());  // written back and read again
+        EXPECT_EQ(again.fieldOfCurrent("NOTE").text(), withEnd);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, Memo, ::testing::Values(MemoKind::Dbt, MemoKind::Fpt));
