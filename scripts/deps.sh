@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6test6
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2
-  python3 python3-dbf python3-dbfread
+  python3 python3-dbf python3-dbfread python3-pil
   clang libclang-rt-14-dev
   xvfb xauth
 )
