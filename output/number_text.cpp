@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "core/error.h"
 
@@ -17,6 +18,77 @@ constexpr int kSignificantDigits = 16;
 // below uses the first sixteen.
 constexpr std::array<double, 16> kPowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+constexpr std::array<std::uint64_t, 16> kWholePowersOfTen = {1ULL,
+                                                             10ULL,
+                                                             100ULL,
+                                                             1000ULL,
+                                                             10000ULL,
+                                                             100000ULL,
+                                                             1000000ULL,
+                                                             10000000ULL,
+                                                             100000000ULL,
+                                                             1000000000ULL,
+                                                             10000000000ULL,
+                                                             100000000000ULL,
+                                                             1000000000000ULL,
+                                                             10000000000000ULL,
+                                                             100000000000000ULL,
+                                                             1000000000000000ULL};
+
+// n / 10^decimals and n % 10^decimals; the usual counts get a constant
+// divisor, which the compiler turns into a multiplication.
+std::pair<std::uint64_t, std::uint64_t> splitAtDecimals(std::uint64_t n, int decimals)
+{
+    switch (decimals) {
+        case 1:
+            return {n / 10, n % 10};
+        case 2:
+            return {n / 100, n % 100};
+        case 3:
+            return {n / 1000, n % 1000};
+        case 4:
+            return {n / 10000, n % 10000};
+        default: {
+            const auto unit = kWholePowersOfTen[static_cast<std::size_t>(decimals)];
+            return {n / unit, n % unit};
+        }
+    }
+}
+
+// "00" .. "99", for writing two digits at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// Writes `v` in at least `minDigits` digits (zeros in front) ending just
+// before `end`; returns the first digit written.
+char* writeDigitsBackward(char* end, std::uint64_t v, int minDigits)
+{
+    char* p = end;
+    while (v >= 100) {
+        const std::size_t pair = static_cast<std::size_t>(v % 100) * 2;
+        v /= 100;
+        p -= 2;
+        p[0] = kDigitPairs[pair];
+        p[1] = kDigitPairs[pair + 1];
+    }
+    if (v >= 10) {
+        p -= 2;
+        p[0] = kDigitPairs[static_cast<std::size_t>(v) * 2];
+        p[1] = kDigitPairs[static_cast<std::size_t>(v) * 2 + 1];
+    } else {
+        *--p = static_cast<char>('0' + v);
+    }
+    while (end - p < minDigits)
+        *--p = '0';
+    return p;
+}
 
 // Below 2^52 every integer and every half is exact in a double, so the scaled
 // value's fraction can be read off exactly.
@@ -139,29 +211,25 @@ bool appendQuick(std::string& out, bool negative, double magnitude, int totalWid
     const double scaled = magnitude * kPowersOfTen[static_cast<std::size_t>(decimals)];
     if (!(scaled < kExactScaledLimit))
         return false;
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
+    // Truncation is the floor here (scaled is not negative), and exact.
+    const auto whole = static_cast<std::uint64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(whole);
     if (std::fabs(fraction - 0.5) <= 1e-15 * scaled)
         return false;
-    std::uint64_t n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    std::uint64_t n = whole + (fraction > 0.5 ? 1 : 0);
+    const bool isZero = n == 0;
 
     // At most 16 digits, a sign, a leading 0 and a point.
-    std::array<char, 40> buf{};
+    std::array<char, 40> buf;  // filled from the end
     char* end = buf.data() + buf.size();
     char* p = end;
-    for (int j = 0; j < decimals; ++j) {
-        *--p = static_cast<char>('0' + n % 10);
-        n /= 10;
-    }
-    if (decimals > 0)
+    if (decimals > 0) {
+        const auto [whole, fraction] = splitAtDecimals(n, decimals);
+        p = writeDigitsBackward(p, fraction, decimals);
         *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    bool isZero = true;
-    for (const char* q = p; q != end; ++q)
-        isZero = isZero && (*q == '0' || *q == '.');
+        n = whole;
+    }
+    p = writeDigitsBackward(p, n, 1);
     if (negative && !isZero)
         *--p = '-';
     appendAligned(out, std::string_view(p, static_cast<std::size_t>(end - p)), totalWidth);
