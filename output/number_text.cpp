@@ -19,22 +19,15 @@ constexpr int kSignificantDigits = 16;
 constexpr std::array<double, 16> kPowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-constexpr std::array<std::uint64_t, 16> kWholePowersOfTen = {1ULL,
-                                                             10ULL,
-                                                             100ULL,
-                                                             1000ULL,
-                                                             10000ULL,
-                                                             100000ULL,
-                                                             1000000ULL,
-                                                             10000000ULL,
-                                                             100000000ULL,
-                                                             1000000000ULL,
-                                                             10000000000ULL,
-                                                             100000000000ULL,
-                                                             1000000000000ULL,
-                                                             10000000000000ULL,
-                                                             100000000000000ULL,
-                                                             1000000000000000ULL};
+constexpr std::array<std::uint64_t, 16> kWholePowersOfTen = [] {
+    std::array<std::uint64_t, 16> powers{};
+    std::uint64_t p = 1;
+    for (auto& power : powers) {
+        power = p;
+        p *= 10;
+    }
+    return powers;
+}();
 
 // n / 10^decimals and n % 10^decimals; the usual counts get a constant
 // divisor, which the compiler turns into a multiplication.
