@@ -2,23 +2,37 @@
 // position, its controlling index and its search result.
 //
 // Record position states (which call moves it where):
-//   empty      no table open. reads give defaults (eof() true, recno() 0);
-//              moving, writing and searching throw DBCMD/2001.
+//   empty      no table open. reads give defaults (eof() and bof() true,
+//              recno() and lastrec() 0, found() and deleted() false, get()
+//              nil); moving, appending, marking, packing, zapping, searching,
+//              index calls and put() throw DBCMD/2001 naming the operation
+//              (FIELDPUT for put()).
 //   on record  recno() in 1..lastrec(). goTo(n), goTop(), goBottom(), skip()
 //              and seek() put the area here when a record qualifies.
 //   end        recno() == lastrec() + 1, eof() true, every field reads blank
-//              and writes are ignored. goTo() outside 1..lastrec(), skipping
-//              past the last record, a failed seek, an empty table.
+//              and writes are ignored. goTo() outside 1..lastrec() and a
+//              table without (qualifying) records also set bof(); skipping
+//              past the last record and a failed seek do not.
+//   Skipping backwards past the first record stays on it with bof() true;
+//   skipping backwards from the end goes to the last record.
 //
-// Changes to the current record's fields are visible at once and reach the
-// file when the position changes, before pack, zap and index rebuild, and at
-// close (the write-back points).
+// Changes to the current record (fields, deletion mark) are visible at once
+// and reach the file when the position changes, before pack, zap, seek and
+// index rebuild, at writeBack() and at close (the write-back points). A
+// record is written back in this order: new memo texts to fresh memo blocks,
+// then the record bytes with their pointers, then the index keys.
+//
+// Field writes check the value first (DBFNTX/1020 wrong kind, or a memo
+// text holding the byte 0x1A that ends a .dbt text; /1021 number too wide)
+// and change nothing when it fails: the field keeps its previous value in
+// memory and on disk.
 //
 // This class is the per-area view; WorkAreas owns the slots and the
 // selection rules and offers the operations under the program's names.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,14 +40,16 @@
 
 #include "core/value.h"
 #include "store/field.h"
+#include "store/settings.h"
 
 namespace qor::store {
 
 class OpenTable;  // the open table, memo and index files of one area
+class Table;
 
 class WorkArea {
 public:
-    explicit WorkArea(int number);
+    WorkArea(int number, const StoreSettings& settings);
     ~WorkArea();
     WorkArea(const WorkArea&) = delete;
     WorkArea& operator=(const WorkArea&) = delete;
@@ -41,6 +57,7 @@ public:
     int number() const { return number_; }
     bool isUsed() const;
     const std::string& alias() const;  // empty when the area is empty
+    const Table* table() const;        // nullptr when the area is empty
 
     // --- layout
     const std::vector<FieldInfo>& fields() const;  // empty when the area is empty
@@ -58,10 +75,11 @@ public:
     // --- order: key order with a controlling index, record order otherwise.
     // Order positions run 0 .. lastrec()-1 and cover every record, marked
     // ones included; the browse grid pages through them without moving the
-    // area. recnoAt() and positionOf() are O(1) or O(log n).
+    // area. recnoAt() and positionOf() are O(1) or O(log n); recnoAt() gives
+    // 0 for a position outside, positionOf() -1 for the end position.
     bool hasIndex() const;
     std::int64_t recnoAt(std::int64_t orderPosition) const;
-    std::int64_t positionOf(std::int64_t recno) const;  // -1 for the end position
+    std::int64_t positionOf(std::int64_t recno) const;
 
     // --- moving (all throw DBCMD/2001 "Workarea not in use" on an empty area,
     // naming the program's operation: DBGOTO, DBGOTOP, DBSKIP, ...)
@@ -69,23 +87,48 @@ public:
     void goTop();
     void goBottom();
     void skip(std::int64_t count = 1);
-    void append();        // blank record at the end, made current
-    void markDeleted();   // nothing at the end position
+    void append();       // blank record at the end, made current
+    void markDeleted();  // nothing at the end position
+    void recall();       // removes the mark; nothing at the end position
     void pack();
     void zap();
     bool seek(std::string_view key);
+    // Runs `block` on every record from the first, skipping one after each.
+    void evalAll(const std::function<void()>& block);
+
+    // --- index
+    // Builds the index on `keyField` (a field name) into `indexFile` (a path
+    // in the working folder, `fileName` as the program named it), replacing
+    // any file there, makes it controlling and goes to the first key.
+    void createIndex(const std::string& indexPath, std::string_view fileName, std::string_view keyText,
+                     std::string_view keyField);
+    // Attaches an existing index file; controlling (and to the first key)
+    // when the area had none.
+    void setIndex(const std::string& indexPath, std::string_view fileName);
+    // Writes back, rebuilds every attached index, goes to the first record.
+    void rebuildIndexes();
 
     // --- reading and writing fields of the current record
     Value get(int fieldIndex) const;
     void put(int fieldIndex, const Value& value);  // DBFNTX/1020, /1021 on bad values
     // Reading any record without moving the area (pending changes of the
-    // current record included); for the browse grid.
+    // current record included); for the browse grid. Outside 1..lastrec()
+    // fields read blank and records are not marked.
     Value getAt(std::int64_t recno, int fieldIndex) const;
     bool deletedAt(std::int64_t recno) const;
 
+    // --- write-back and closing
+    void writeBack();  // pending changes of the current record to the file
+    void close();      // writes back, saves a changed index, empties the area
+
 private:
     friend class WorkAreas;
+    void open(std::unique_ptr<Table> table, std::string alias);
+    OpenTable& require(const char* operation) const;
+    const FieldInfo& fieldAt(int fieldIndex) const;
+
     int number_;
+    const StoreSettings& settings_;
     std::unique_ptr<OpenTable> table_;
 };
 

@@ -4,8 +4,19 @@
 //
 // Operations without an explicit area act on the current one. Failures are
 // RuntimeErrors with the store's texts (see store/errors.h); the one quiet
-// failure is DBUSEAREA of a file that is in use, which returns false and
+// failure is DBUSEAREA of a file that is in use (open in any work area, or
+// locked or refused by the operating system), which returns false and
 // leaves the current area empty.
+//
+// Selection (DBSELECTAREA):
+//   number 1..65534            that area
+//   0, or beyond 65534         the lowest-numbered empty area
+//   text, leading blanks skipped:
+//     starting with a digit    the number its digits make, as above
+//     A..K alone or + blank    areas 1..11 (any case)
+//     M alone or + blank       the lowest-numbered empty area
+//     anything else            the area of the table with that alias
+//                              (BASE/1002 when no open table has it)
 //
 // One WorkAreas object is the whole store of a running program; a test makes
 // a fresh one over a folder of its own.
@@ -21,6 +32,7 @@
 
 #include "core/public_variables.h"
 #include "core/value.h"
+#include "store/settings.h"
 #include "store/work_area.h"
 
 namespace qor::store {
@@ -28,9 +40,14 @@ namespace qor::store {
 class WorkAreas {
 public:
     static constexpr int kMaxArea = 65534;
+    static constexpr int kDeletedSetting = 11;
 
     explicit WorkAreas(std::filesystem::path workingFolder);
-    ~WorkAreas();  // writes back and closes every table
+    // Writes back and closes every table; a failure there is printed on
+    // standard error (call closeAll() first to handle it).
+    ~WorkAreas();
+    WorkAreas(const WorkAreas&) = delete;
+    WorkAreas& operator=(const WorkAreas&) = delete;
 
     const std::filesystem::path& workingFolder() const { return folder_; }
 
@@ -39,13 +56,16 @@ public:
     void DBSELECTAREA(std::string_view numberLetterOrAlias);
     int currentNumber() const;
     WorkArea& current();
-    WorkArea& area(int number);                 // 1..kMaxArea, made on demand
+    WorkArea& area(int number);                   // 1..kMaxArea, made on demand
     WorkArea* findAlias(std::string_view alias);  // nullptr when no table has it
+    int lowestEmptyArea() const;
 
     // --- tables
     bool DBUSEAREA(std::string_view fileName);
     void DBCLOSEAREA();
-    void closeAll();  // writes back and closes every table (shut-down, fatal error)
+    // Writes back and closes every table (shut-down, fatal error). Closes
+    // all of them even when one fails, then reports the first failure.
+    void closeAll();
 
     // --- the current area, under the program's names
     void DBAPPEND();
@@ -59,9 +79,13 @@ public:
     std::int64_t LASTREC();
     bool DELETED();
     void DBDELETE();
+    void DBRECALL();
     void __DBPACK();
     void __DBZAP();
     void DBEVAL(const std::function<void()>& block);
+    // keyField names the field the key block reads (the program's key block
+    // reads CUSTOMER). The index file is in the working folder; ".ntx" is
+    // added to a name without extension.
     void DBCREATEINDEX(std::string_view indexFile, std::string_view keyText, std::string_view keyField);
     void DBSETINDEX(std::string_view indexFile);
     void ORDLISTREBUILD();
@@ -69,24 +93,29 @@ public:
     bool FOUND();
 
     // Settings call for the store's own setting (id 11, the deleted-records
-    // filter); returns the previous value as a logical.
+    // filter); returns the previous value as a logical. A logical value sets
+    // it; text starting with "ON" / "OFF" (any case) turns it on / off; other
+    // values leave it as it was. Other ids are not the store's
+    // (std::invalid_argument).
     Value SET(int id, const Value& value);
-    bool deletedFilter() const { return deletedFilter_; }
+    bool deletedFilter() const { return settings_.deletedFilter; }
 
     // --- field names in expressions
-    Value fieldByAlias(std::string_view alias, std::string_view field);      // alias->field
+    // alias->field (the alias FIELD means the current table).
+    Value fieldByAlias(std::string_view alias, std::string_view field);
     void assignByAlias(std::string_view alias, std::string_view field, const Value& v);
-    Value fieldOfCurrent(std::string_view field);                            // FIELD->field
+    Value fieldOfCurrent(std::string_view field);  // FIELD->field
     void assignOfCurrent(std::string_view field, const Value& v);
     // A bare name read: the current table's field, else the variable, else
     // BASE/1003. (A bare name assigned is always a variable: use vars.assign.)
     Value bareName(std::string_view name, const PublicVariables& vars);
 
 private:
+    WorkArea& areaForField(std::string_view alias, std::string_view field, int& fieldIndex);
     std::filesystem::path folder_;
+    StoreSettings settings_;
     std::map<int, std::unique_ptr<WorkArea>> areas_;
     int current_ = 1;
-    bool deletedFilter_ = false;
 };
 
 }  // namespace qor::store

@@ -1,0 +1,34 @@
+#include "output/environment.h"
+
+#include <cstdlib>
+
+namespace qor::output {
+
+Environment Environment::process()
+{
+    return Environment();
+}
+
+Environment Environment::fixed(std::map<std::string, std::string> values)
+{
+    Environment e;
+    e.fromProcess_ = false;
+    e.fixed_.insert(values.begin(), values.end());
+    return e;
+}
+
+std::optional<std::string> Environment::get(std::string_view name) const
+{
+    if (fromProcess_) {
+        const char* value = std::getenv(std::string(name).c_str());
+        if (value == nullptr || *value == '\0')
+            return std::nullopt;
+        return std::string(value);
+    }
+    const auto it = fixed_.find(name);
+    if (it == fixed_.end() || it->second.empty())
+        return std::nullopt;
+    return it->second;
+}
+
+}  // namespace qor::output

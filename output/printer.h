@@ -1,0 +1,60 @@
+// The printer channel's destination: a printer device or a printer file.
+//
+// A name of four letters that is LPT1-LPT3 or COM1-COM9, in any case, is a
+// device; any other name is a file (".prn" added when it has no extension,
+// created empty, or appended to with the append flag).
+//
+// A device stays open as the program's output rules say, but what reaches
+// the printer comes in print jobs: a job begins with the first byte written
+// after printing was switched on and ends at endJob() (printing switched
+// off) or close() (device changed, program end). So a receipt reaches the
+// printer as soon as it is complete. A job without bytes is no job.
+// Where a device's jobs go is read from QOR_<DEVICE> (QOR_LPT2 for "lpt2")
+// when the device opens:
+//   "|command"   each job is piped into /bin/sh -c "command". The command text
+//                comes only from the environment; nothing the program prints
+//                ever becomes part of a command line. A command that exits
+//                with a failure status (or stops reading) fails the job.
+//   any other    a folder (in the working folder when relative) that must
+//                exist; each job is a new file in it.
+//   unset        each job is a new file in printer/<DEVICE>/ in the working
+//                folder, folders made as needed.
+// Job files are named <yyyymmdd-hhmmss>-<n>.prn from the program's clock and
+// created with O_EXCL, n counting up from 1 past existing files: a job never
+// overwrites or joins another, even two in the same second.
+//
+// Errors: RuntimeError TERM/2014 "Create error" with the name the program
+// gave and, when the system gave one, its error number: a printer file or a
+// job file that cannot be created, a QOR_ folder that does not exist, a
+// command that cannot be started or fails.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/clock.h"
+#include "output/program_paths.h"
+
+namespace qor::output {
+
+class PrinterDestination {
+public:
+    virtual ~PrinterDestination() = default;
+    // Writes bytes, beginning a job when none is running.
+    virtual void write(std::string_view bytes) = 0;
+    // Printing switched off: the running job (if any) is delivered.
+    virtual void endJob() = 0;
+    // The device or file is closed: the job is delivered, the file closed.
+    virtual void close() = 0;
+};
+
+// True for LPT1-LPT3 and COM1-COM9 in any case.
+bool isPrinterDeviceName(std::string_view name);
+
+// Opens the device or file named `name` (SET 24, or the first print line to
+// the start-up device "LPT1").
+std::unique_ptr<PrinterDestination> openPrinter(std::string_view name, bool append, const ProgramPaths& paths,
+                                                const Clock& clock);
+
+}  // namespace qor::output

@@ -1,0 +1,206 @@
+#include "store/locked_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "store/errors.h"
+
+namespace qor::store {
+namespace {
+
+bool isRefusal(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+LockedFile::Outcome lockOrFail(int fd, int& osError)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return LockedFile::Outcome::Opened;
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK || isRefusal(error))
+        return LockedFile::Outcome::InUse;
+    osError = error;
+    return LockedFile::Outcome::Failed;
+}
+
+}  // namespace
+
+LockedFile::~LockedFile()
+{
+    close();
+}
+
+LockedFile::LockedFile(LockedFile&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_))
+{
+    other.fd_ = -1;
+}
+
+LockedFile& LockedFile::operator=(LockedFile&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        name_ = std::move(other.name_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+LockedFile::Outcome LockedFile::openExisting(const std::filesystem::path& path, std::string displayName,
+                                             LockedFile& out, int& osError)
+{
+    // A file replaced by rename (pack, zap) while we waited for its lock is
+    // no longer the one the path names: the lock we got is on the old,
+    // unlinked copy. So the lock counts only when the path still leads to
+    // the locked file; otherwise try again with what the path names now.
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            if (isRefusal(errno))
+                return Outcome::InUse;
+            osError = errno;
+            return Outcome::Failed;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            osError = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+            ::close(fd);
+            return Outcome::Failed;
+        }
+        const Outcome outcome = lockOrFail(fd, osError);
+        if (outcome != Outcome::Opened)
+            return outcome;
+        struct stat now {};
+        if (::stat(path.c_str(), &now) == 0 && now.st_dev == info.st_dev && now.st_ino == info.st_ino) {
+            out = LockedFile(fd, std::move(displayName));
+            return Outcome::Opened;
+        }
+        ::close(fd);
+    }
+    return Outcome::InUse;
+}
+
+LockedFile::Outcome LockedFile::createNew(const std::filesystem::path& path, std::string displayName, LockedFile& out,
+                                          int& osError)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        osError = errno;
+        return Outcome::Failed;
+    }
+    const Outcome outcome = lockOrFail(fd, osError);
+    if (outcome == Outcome::Opened)
+        out = LockedFile(fd, std::move(displayName));
+    return outcome;
+}
+
+std::uint64_t LockedFile::size() const
+{
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0)
+        throw readError(name_, errno);
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::size_t LockedFile::readAt(std::uint64_t offset, std::span<char> bytes) const
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw readError(name_, errno);
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+void LockedFile::writeAt(std::uint64_t offset, std::span<const char> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw writeError(name_, errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void LockedFile::truncate(std::uint64_t size)
+{
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+        throw writeError(name_, errno);
+}
+
+void LockedFile::sync()
+{
+    if (::fsync(fd_) != 0)
+        throw writeError(name_, errno);
+}
+
+void LockedFile::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+void syncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw writeError(folder.string(), errno);
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0)
+        throw writeError(folder.string(), error);
+}
+
+Replacement beginReplacement(const std::filesystem::path& target, const std::string& displayName)
+{
+    Replacement r;
+    r.target = target;
+    r.temp = target;
+    r.temp += ".new";
+    // A leftover of an interrupted replacement: nobody else can be writing
+    // it, since the caller holds the lock on `target`.
+    ::unlink(r.temp.c_str());
+    int osError = 0;
+    if (LockedFile::createNew(r.temp, displayName, r.file, osError) != LockedFile::Outcome::Opened)
+        throw writeError(displayName, osError ? osError : EBUSY);
+    return r;
+}
+
+LockedFile finishReplacement(Replacement&& r)
+{
+    r.file.sync();
+    if (::rename(r.temp.c_str(), r.target.c_str()) != 0)
+        throw writeError(r.file.displayName(), errno);
+    syncFolder(r.target.parent_path());
+    return std::move(r.file);
+}
+
+LockedFile replaceFileAtomically(const std::filesystem::path& target, const std::string& displayName,
+                                 std::string_view bytes)
+{
+    Replacement r = beginReplacement(target, displayName);
+    r.file.writeAt(0, std::span(bytes.data(), bytes.size()));
+    return finishReplacement(std::move(r));
+}
+
+}  // namespace qor::store

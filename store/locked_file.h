@@ -1,0 +1,78 @@
+// An open file descriptor holding an exclusive OS lock (flock) for as long as
+// the object lives: the store's way of opening every table and memo file
+// exclusively. A second opening of a locked file, by this process or any
+// other, is refused at once (never waits).
+//
+// Reads and writes loop over short transfers and raise the store's read and
+// write errors (DBFNTX/1010, /1011) naming the file as the program knows it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace qor::store {
+
+class LockedFile {
+public:
+    enum class Outcome { Opened, InUse, Failed };
+
+    LockedFile() = default;
+    ~LockedFile();
+    LockedFile(LockedFile&& other) noexcept;
+    LockedFile& operator=(LockedFile&& other) noexcept;
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+
+    // Opens an existing file for reading and writing and locks it. InUse when
+    // the lock is held elsewhere or the OS refuses access (EACCES, EPERM,
+    // EROFS); Failed with `osError` set for every other failure.
+    static Outcome openExisting(const std::filesystem::path& path, std::string displayName, LockedFile& out,
+                                int& osError);
+    // Creates a new file (never one that exists: EEXIST is a failure) and
+    // locks it before anyone else can.
+    static Outcome createNew(const std::filesystem::path& path, std::string displayName, LockedFile& out, int& osError);
+
+    bool isOpen() const { return fd_ >= 0; }
+    const std::string& displayName() const { return name_; }
+    std::uint64_t size() const;
+
+    // Reads up to bytes.size() bytes at `offset`; returns how many were read
+    // (fewer only at the end of the file).
+    std::size_t readAt(std::uint64_t offset, std::span<char> bytes) const;
+    void writeAt(std::uint64_t offset, std::span<const char> bytes);
+    void truncate(std::uint64_t size);
+    void sync();
+    void close();
+
+private:
+    LockedFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    int fd_ = -1;
+    std::string name_;
+};
+
+// Makes a rename in `folder` durable.
+void syncFolder(const std::filesystem::path& folder);
+
+// Replacing a file atomically while holding its lock throughout:
+//   1. beginReplacement makes `target` + ".new" beside it, locked;
+//   2. the caller writes the new content into `file`;
+//   3. finishReplacement syncs it, renames it over `target`, syncs the folder
+//      and hands back the new file, still locked.
+// A crash before step 3's rename leaves the old file untouched; after it,
+// the new one complete. The caller drops its lock on the old file only after
+// the rename, so no other process can open `target` at any moment between.
+struct Replacement {
+    LockedFile file;
+    std::filesystem::path temp;
+    std::filesystem::path target;
+};
+Replacement beginReplacement(const std::filesystem::path& target, const std::string& displayName);
+LockedFile finishReplacement(Replacement&& replacement);
+// The three steps for content already in memory.
+LockedFile replaceFileAtomically(const std::filesystem::path& target, const std::string& displayName,
+                                 std::string_view bytes);
+
+}  // namespace qor::store

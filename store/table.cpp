@@ -1,0 +1,231 @@
+#include "store/table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "core/names.h"
+#include "store/errors.h"
+#include "store/field_codec.h"
+
+namespace qor::store {
+namespace {
+
+constexpr std::size_t kBlockBytes = 64 * 1024;
+constexpr std::size_t kMaxHeaderBytes = 65536;  // the header length is 16 bits
+
+}  // namespace
+
+Table::Table(LockedFile file, std::filesystem::path path, TableHeader header, std::string headerBytes,
+             std::unique_ptr<MemoFile> memo)
+    : file_(std::move(file)),
+      path_(std::move(path)),
+      header_(std::move(header)),
+      headerBytes_(std::move(headerBytes)),
+      memo_(std::move(memo))
+{
+}
+
+Table::~Table() = default;
+
+std::unique_ptr<Table> Table::open(const std::filesystem::path& path, std::string name)
+{
+    LockedFile file;
+    int osError = 0;
+    switch (LockedFile::openExisting(path, name, file, osError)) {
+        case LockedFile::Outcome::InUse:
+            return nullptr;
+        case LockedFile::Outcome::Failed:
+            throw openError(name, osError);
+        case LockedFile::Outcome::Opened:
+            break;
+    }
+    const std::uint64_t size = file.size();
+    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxHeaderBytes)), '\0');
+    bytes.resize(file.readAt(0, std::span(bytes.data(), bytes.size())));
+    HeaderReading reading = readHeader(bytes, size);
+    if (!reading.header)
+        throw corruptionError(name);
+    bytes.resize(reading.header->headerLength);
+
+    std::unique_ptr<MemoFile> memo;
+    if (reading.header->memo != MemoKind::None) {
+        std::filesystem::path memoPath = path;
+        memoPath.replace_extension(memoExtension(reading.header->memo));
+        std::filesystem::path memoName = name;
+        memoName.replace_extension(memoExtension(reading.header->memo));
+        memo = MemoFile::open(memoPath, memoName.string(), reading.header->memo);
+        if (!memo)
+            return nullptr;
+    }
+    return std::unique_ptr<Table>(
+        new Table(std::move(file), path, std::move(*reading.header), std::move(bytes), std::move(memo)));
+}
+
+void Table::create(const std::filesystem::path& path, MemoKind memo, const std::vector<FieldInfo>& fields)
+{
+    const std::string name = path.filename().string();
+    // The memo file first: a memo file without its table is harmless, a
+    // table without its memo file would not open.
+    if (memo != MemoKind::None) {
+        std::filesystem::path memoPath = path;
+        memoPath.replace_extension(memoExtension(memo));
+        MemoFile::create(memoPath, memo);
+    }
+    LockedFile file;
+    int osError = 0;
+    if (LockedFile::createNew(path, name, file, osError) != LockedFile::Outcome::Opened)
+        throw tableCreateError(name, osError ? std::optional<int>(osError) : std::nullopt);
+    std::string bytes = makeHeader(memo, fields);
+    bytes.push_back(kEndOfFileMark);
+    file.writeAt(0, bytes);
+    file.sync();
+}
+
+int Table::fieldIndex(std::string_view fieldName) const
+{
+    for (std::size_t i = 0; i < header_.fields.size(); ++i)
+        if (sameName(header_.fields[i].name, fieldName))
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::uint64_t Table::offsetOf(std::int64_t recno) const
+{
+    return header_.headerLength + static_cast<std::uint64_t>(recno - 1) * header_.recordLength;
+}
+
+std::string_view Table::record(std::int64_t recno) const
+{
+    if (recno < 1 || recno > recordCount())
+        throw std::out_of_range("record number outside the table");
+    const std::size_t length = header_.recordLength;
+    if (recno < blockFirst_ || recno >= blockFirst_ + blockCount_) {
+        const auto perBlock = static_cast<std::int64_t>(std::max<std::size_t>(1, kBlockBytes / length));
+        // Reading backwards (a grid paging up, skipping back) gets the block
+        // that ends at the record; reading forwards the one that starts there.
+        std::int64_t first = recno;
+        if (blockCount_ > 0 && recno < blockFirst_)
+            first = std::max<std::int64_t>(1, recno - perBlock + 1);
+        const std::int64_t count = std::min(perBlock, recordCount() - first + 1);
+        block_.resize(static_cast<std::size_t>(count) * length);
+        const std::size_t got = file_.readAt(offsetOf(first), std::span(block_.data(), block_.size()));
+        if (got < block_.size())
+            throw corruptionError(name());  // the file shrank under us
+        blockFirst_ = first;
+        blockCount_ = count;
+    }
+    return std::string_view(block_.data() + static_cast<std::size_t>(recno - blockFirst_) * length, length);
+}
+
+std::string_view Table::storedField(std::string_view recordBytes, int field) const
+{
+    const FieldInfo& f = header_.fields[static_cast<std::size_t>(field)];
+    return recordBytes.substr(fieldOffset(field), static_cast<std::size_t>(f.width));
+}
+
+Value Table::value(std::string_view recordBytes, int field) const
+{
+    const FieldInfo& f = header_.fields[static_cast<std::size_t>(field)];
+    if (f.type == FieldType::Memo)
+        return Value(memoText(storedField(recordBytes, field)));
+    return decodeField(f, storedField(recordBytes, field));
+}
+
+std::string Table::memoText(std::string_view pointer) const
+{
+    const auto block = memoBlockOf(pointer);
+    if (!block)
+        throw corruptionError(name());
+    if (*block == 0)
+        return {};
+    if (!memo_)
+        throw corruptionError(name());
+    return memo_->read(*block);
+}
+
+std::string Table::storeMemo(std::string_view text)
+{
+    if (!memo_)
+        throw corruptionError(name());
+    return memoPointerText(memo_->write(text));
+}
+
+std::string Table::blankRecord() const
+{
+    return std::string(header_.recordLength, ' ');
+}
+
+void Table::writeRecord(std::int64_t recno, std::string_view bytes)
+{
+    file_.writeAt(offsetOf(recno), bytes);
+    if (recno >= blockFirst_ && recno < blockFirst_ + blockCount_)
+        std::memcpy(block_.data() + static_cast<std::size_t>(recno - blockFirst_) * header_.recordLength, bytes.data(),
+                    header_.recordLength);
+}
+
+std::int64_t Table::appendRecord(std::string_view bytes)
+{
+    const std::int64_t recno = recordCount() + 1;
+    // 1. The record and the end mark past the counted records: invisible
+    //    until the count says so. 2. The count (with the date).
+    std::string withMark(bytes);
+    withMark.push_back(kEndOfFileMark);
+    file_.writeAt(offsetOf(recno), withMark);
+    std::span<char> stamp(headerBytes_.data(), 8);
+    stampHeader(stamp, static_cast<std::uint32_t>(recno));
+    file_.writeAt(1, std::span<const char>(headerBytes_.data() + 1, 7));
+    header_.recordCount = static_cast<std::uint32_t>(recno);
+    return recno;
+}
+
+template <class Keep>
+void Table::rewrite(Keep keep)
+{
+    Replacement replacement = beginReplacement(path_, name());
+    std::string newHeader = headerBytes_;
+    replacement.file.writeAt(0, newHeader);
+    std::uint64_t at = newHeader.size();
+    std::uint32_t kept = 0;
+    std::string out;
+    out.reserve(kBlockBytes + header_.recordLength);
+    for (std::int64_t recno = 1; recno <= recordCount(); ++recno) {
+        const std::string_view bytes = record(recno);
+        if (!keep(bytes))
+            continue;
+        out.append(bytes);
+        ++kept;
+        if (out.size() >= kBlockBytes) {
+            replacement.file.writeAt(at, out);
+            at += out.size();
+            out.clear();
+        }
+    }
+    out.push_back(kEndOfFileMark);
+    replacement.file.writeAt(at, out);
+    stampHeader(std::span(newHeader.data(), 8), kept);
+    replacement.file.writeAt(0, std::span<const char>(newHeader.data(), 8));
+    // Swap in: the new file is locked before the rename, the old one is
+    // unlocked (closed) only after it.
+    LockedFile fresh = finishReplacement(std::move(replacement));
+    file_ = std::move(fresh);
+    headerBytes_ = std::move(newHeader);
+    header_.recordCount = kept;
+    blockFirst_ = blockCount_ = 0;
+}
+
+void Table::pack()
+{
+    rewrite([](std::string_view bytes) { return bytes.front() != kDeletedMark; });
+}
+
+void Table::zap()
+{
+    rewrite([](std::string_view) { return false; });
+    // The table first: an empty table next to the old memo file is sound (its
+    // blocks are merely unused); the memo file is emptied after.
+    if (memo_)
+        memo_->replaceWithEmpty();
+}
+
+}  // namespace qor::store

@@ -1,0 +1,105 @@
+// One open dBASE III table file with its memo file: the bytes layer under a
+// work area. Usable on its own (qortool, fuzzing, tests) by path.
+//
+// Promises:
+//  - The table file and its memo file hold an exclusive OS lock while the
+//    Table lives; a second opening anywhere is refused (open() -> nullptr).
+//  - Records are read through a 64 KiB block buffer; the table is never read
+//    into memory whole.
+//  - Writes are ordered so that killing the process at any moment leaves a
+//    table that opens and whose header agrees with the file: an appended
+//    record's bytes go first, the record count after; a memo text goes to
+//    fresh blocks first, the pointer after (by the work area's write-back).
+//  - pack() and zap() build the new table beside the old one, sync it and
+//    rename it over the old one with the lock held throughout: a crash
+//    leaves the old table or the new one, never a mix.
+//
+// Errors: DBFNTX/1001 (missing table or memo file), /1012 (damaged header,
+// descriptors, record area or memo block), /1010 and /1011 (OS read/write
+// failures), /1004 (create).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/value.h"
+#include "store/locked_file.h"
+#include "store/memo_file.h"
+#include "store/table_format.h"
+
+namespace qor::store {
+
+class Table {
+public:
+    // Opens the table at `path`; `name` is how errors name it (the file name
+    // the program passed, ".dbf" added). nullptr when the table or its memo
+    // file is in use; throws for every other failure.
+    static std::unique_ptr<Table> open(const std::filesystem::path& path, std::string name);
+    // Creates a new, empty table (and its empty memo file when memo is not
+    // None). Never replaces a file: an existing one is DBFNTX/1004.
+    static void create(const std::filesystem::path& path, MemoKind memo, const std::vector<FieldInfo>& fields);
+
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    const std::string& name() const { return file_.displayName(); }
+    const std::filesystem::path& path() const { return path_; }
+    const TableHeader& header() const { return header_; }
+    const std::vector<FieldInfo>& fields() const { return header_.fields; }
+    int fieldIndex(std::string_view fieldName) const;  // -1 when absent
+    std::int64_t recordCount() const { return header_.recordCount; }
+    std::size_t recordLength() const { return header_.recordLength; }
+    std::size_t fieldOffset(int field) const { return header_.offsets[static_cast<std::size_t>(field)]; }
+    const MemoFile* memo() const { return memo_.get(); }
+
+    // The raw bytes of record `recno` (1..recordCount()), valid until the
+    // next call on this table.
+    std::string_view record(std::int64_t recno) const;
+    // The stored text of one field within a record's bytes.
+    std::string_view storedField(std::string_view recordBytes, int field) const;
+    // The value of one field within a record's bytes (memo text read from
+    // the memo file).
+    Value value(std::string_view recordBytes, int field) const;
+    // The text a memo pointer leads to; /1012 for a pointer that is no
+    // block number or lies past the memo file's end.
+    std::string memoText(std::string_view pointer) const;
+    // Stores a memo text in fresh blocks and returns its pointer text.
+    std::string storeMemo(std::string_view text);
+    // A record with the live mark and every field blank.
+    std::string blankRecord() const;
+
+    void writeRecord(std::int64_t recno, std::string_view bytes);
+    // Adds a record at the end; returns its number.
+    std::int64_t appendRecord(std::string_view bytes);
+    // Removes the marked records, keeping the order of the others.
+    void pack();
+    // Removes every record and empties the memo file.
+    void zap();
+
+private:
+    Table(LockedFile file, std::filesystem::path path, TableHeader header, std::string headerBytes,
+          std::unique_ptr<MemoFile> memo);
+    std::uint64_t offsetOf(std::int64_t recno) const;
+    // Builds a new table beside this one from the records `keep` accepts
+    // and swaps it in.
+    template <class Keep>
+    void rewrite(Keep keep);
+
+    LockedFile file_;
+    std::filesystem::path path_;
+    TableHeader header_;
+    std::string headerBytes_;  // as read, so a rewrite keeps every byte of it
+    std::unique_ptr<MemoFile> memo_;
+
+    // The block buffer: whole records recno first_ .. first_ + count_ - 1.
+    mutable std::vector<char> block_;
+    mutable std::int64_t blockFirst_ = 0;
+    mutable std::int64_t blockCount_ = 0;
+};
+
+}  // namespace qor::store

@@ -1,0 +1,447 @@
+#include "store/work_area.h"
+
+#include <map>
+
+#include "store/errors.h"
+#include "store/field_codec.h"
+#include "store/key_index.h"
+#include "store/table.h"
+
+namespace qor::store {
+
+// The open table of a work area with its position and pending changes.
+class OpenTable {
+public:
+    std::unique_ptr<Table> table;
+    std::string alias;
+    std::vector<std::unique_ptr<KeyIndex>> indexes;  // the first one controls
+
+    std::int64_t recno = 1;
+    bool eof = true;  // the end-of-table position
+    bool bof = true;
+    bool found = false;
+    std::string record;                // the current record's bytes, pending changes applied
+    std::map<int, std::string> memos;  // pending memo texts by field
+    bool dirty = false;
+
+    std::int64_t count() const { return table->recordCount(); }
+    KeyIndex* controlling() const { return indexes.empty() ? nullptr : indexes.front().get(); }
+    std::int64_t recnoAt(std::int64_t p) const
+    {
+        if (p < 0 || p >= count())
+            return 0;
+        return controlling() ? controlling()->recnoAt(p) : p + 1;
+    }
+    std::int64_t positionOf(std::int64_t r) const
+    {
+        if (r < 1 || r > count())
+            return -1;
+        return controlling() ? controlling()->positionOf(r) : r - 1;
+    }
+    bool marked(std::int64_t r) const
+    {
+        if (!eof && r == recno)
+            return record.front() == '*';
+        return table->record(r).front() == '*';
+    }
+    // From position p in direction dir (+1/-1), the first position whose
+    // record qualifies under the deleted-records filter; may be outside.
+    std::int64_t qualifying(std::int64_t p, int dir, bool filter) const
+    {
+        while (filter && p >= 0 && p < count() && marked(recnoAt(p)))
+            p += dir;
+        return p;
+    }
+    void place(std::int64_t r)
+    {
+        recno = r;
+        record.assign(table->record(r));
+        eof = bof = false;
+    }
+    void placeAtEnd(bool alsoBof)
+    {
+        recno = count() + 1;
+        record.clear();
+        eof = true;
+        bof = alsoBof;
+    }
+};
+
+WorkArea::WorkArea(int number, const StoreSettings& settings) : number_(number), settings_(settings) {}
+
+WorkArea::~WorkArea() = default;
+
+bool WorkArea::isUsed() const
+{
+    return table_ != nullptr;
+}
+
+const std::string& WorkArea::alias() const
+{
+    static const std::string none;
+    return table_ ? table_->alias : none;
+}
+
+const Table* WorkArea::table() const
+{
+    return table_ ? table_->table.get() : nullptr;
+}
+
+const std::vector<FieldInfo>& WorkArea::fields() const
+{
+    static const std::vector<FieldInfo> none;
+    return table_ ? table_->table->fields() : none;
+}
+
+int WorkArea::fieldIndex(std::string_view name) const
+{
+    return table_ ? table_->table->fieldIndex(name) : -1;
+}
+
+std::int64_t WorkArea::recno() const
+{
+    return table_ ? table_->recno : 0;
+}
+std::int64_t WorkArea::lastrec() const
+{
+    return table_ ? table_->count() : 0;
+}
+bool WorkArea::eof() const
+{
+    return table_ ? table_->eof : true;
+}
+bool WorkArea::bof() const
+{
+    return table_ ? table_->bof : true;
+}
+bool WorkArea::found() const
+{
+    return table_ ? table_->found : false;
+}
+bool WorkArea::deleted() const
+{
+    return table_ && !table_->eof && table_->record.front() == '*';
+}
+
+bool WorkArea::hasIndex() const
+{
+    return table_ && table_->controlling();
+}
+std::int64_t WorkArea::recnoAt(std::int64_t orderPosition) const
+{
+    return table_ ? table_->recnoAt(orderPosition) : 0;
+}
+std::int64_t WorkArea::positionOf(std::int64_t recno) const
+{
+    return table_ ? table_->positionOf(recno) : -1;
+}
+
+OpenTable& WorkArea::require(const char* operation) const
+{
+    if (!table_)
+        throw notInUseError(operation);
+    return *table_;
+}
+
+const FieldInfo& WorkArea::fieldAt(int fieldIndex) const
+{
+    const auto& all = fields();
+    if (fieldIndex < 0 || static_cast<std::size_t>(fieldIndex) >= all.size())
+        throw variableError("FIELD " + std::to_string(fieldIndex + 1));
+    return all[static_cast<std::size_t>(fieldIndex)];
+}
+
+void WorkArea::open(std::unique_ptr<Table> table, std::string alias)
+{
+    table_ = std::make_unique<OpenTable>();
+    table_->table = std::move(table);
+    table_->alias = std::move(alias);
+    goTop();
+}
+
+void WorkArea::writeBack()
+{
+    if (!table_ || !table_->dirty)
+        return;
+    OpenTable& t = *table_;
+    Table& table = *t.table;
+    // 1. memo texts to fresh blocks; 2. the record with their pointers;
+    // 3. the keys. A crash before 2 leaves the old record and its old memos.
+    for (const auto& [field, text] : t.memos) {
+        const std::string pointer = table.storeMemo(text);
+        t.record.replace(table.fieldOffset(field), pointer.size(), pointer);
+    }
+    t.memos.clear();
+    table.writeRecord(t.recno, t.record);
+    for (auto& index : t.indexes)
+        index->setKey(t.recno, table.storedField(t.record, index->keyField()));
+    t.dirty = false;
+}
+
+void WorkArea::close()
+{
+    if (!table_)
+        return;
+    // The area is empty afterwards even when writing back fails, so a fatal
+    // stop can still close every other table; the failure is reported.
+    struct Empty {
+        std::unique_ptr<OpenTable>& slot;
+        ~Empty() { slot.reset(); }
+    } empty{table_};
+    writeBack();
+    for (auto& index : table_->indexes)
+        if (index->isModified())
+            index->save();
+}
+
+void WorkArea::goTo(std::int64_t recno)
+{
+    OpenTable& t = require("DBGOTO");
+    writeBack();
+    t.found = false;
+    if (recno >= 1 && recno <= t.count())
+        t.place(recno);
+    else
+        t.placeAtEnd(true);
+}
+
+void WorkArea::goTop()
+{
+    OpenTable& t = require("DBGOTOP");
+    writeBack();
+    t.found = false;
+    const std::int64_t p = t.qualifying(0, +1, settings_.deletedFilter);
+    if (p < t.count())
+        t.place(t.recnoAt(p));
+    else
+        t.placeAtEnd(true);
+}
+
+void WorkArea::goBottom()
+{
+    OpenTable& t = require("DBGOBOTTOM");
+    writeBack();
+    t.found = false;
+    const std::int64_t p = t.qualifying(t.count() - 1, -1, settings_.deletedFilter);
+    if (p >= 0)
+        t.place(t.recnoAt(p));
+    else
+        t.placeAtEnd(true);
+}
+
+void WorkArea::skip(std::int64_t count)
+{
+    OpenTable& t = require("DBSKIP");
+    writeBack();
+    t.found = false;
+    const bool filter = settings_.deletedFilter;
+    if (count > 0) {
+        if (t.eof)
+            return;
+        std::int64_t p = t.positionOf(t.recno);
+        for (std::int64_t i = 0; i < count; ++i) {
+            p = t.qualifying(p + 1, +1, filter);
+            if (p >= t.count()) {
+                t.placeAtEnd(false);
+                return;
+            }
+        }
+        t.place(t.recnoAt(p));
+    } else if (count < 0) {
+        std::int64_t p = t.eof ? t.count() : t.positionOf(t.recno);
+        for (std::int64_t i = 0; i < -count; ++i) {
+            const std::int64_t q = t.qualifying(p - 1, -1, filter);
+            if (q < 0) {
+                // Past the first record: stay on the first one, flagged.
+                const std::int64_t first = t.qualifying(0, +1, filter);
+                if (first < t.count())
+                    t.place(t.recnoAt(first));
+                else
+                    t.placeAtEnd(true);
+                t.bof = true;
+                return;
+            }
+            p = q;
+        }
+        t.place(t.recnoAt(p));
+    } else if (!t.eof) {
+        t.place(t.recno);  // skip(0) re-reads the record
+    }
+}
+
+void WorkArea::append()
+{
+    OpenTable& t = require("DBAPPEND");
+    writeBack();
+    Table& table = *t.table;
+    const std::string blank = table.blankRecord();
+    const std::int64_t recno = table.appendRecord(blank);
+    for (auto& index : t.indexes)
+        index->append(table.storedField(blank, index->keyField()));
+    t.place(recno);
+    t.found = false;
+}
+
+void WorkArea::markDeleted()
+{
+    OpenTable& t = require("DBDELETE");
+    if (t.eof)
+        return;
+    t.record.front() = '*';
+    t.dirty = true;
+}
+
+void WorkArea::recall()
+{
+    OpenTable& t = require("DBRECALL");
+    if (t.eof)
+        return;
+    t.record.front() = ' ';
+    t.dirty = true;
+}
+
+void WorkArea::pack()
+{
+    OpenTable& t = require("__DBPACK");
+    writeBack();
+    t.table->pack();
+    for (auto& index : t.indexes)
+        index->rebuild(*t.table);
+    if (t.controlling())
+        goTop();
+    else
+        goTo(1);
+}
+
+void WorkArea::zap()
+{
+    OpenTable& t = require("__DBZAP");
+    writeBack();
+    t.table->zap();
+    for (auto& index : t.indexes)
+        index->rebuild(*t.table);
+    t.found = false;
+    t.placeAtEnd(true);
+}
+
+bool WorkArea::seek(std::string_view key)
+{
+    OpenTable& t = require("DBSEEK");
+    writeBack();
+    KeyIndex* index = t.controlling();
+    if (!index)
+        throw RuntimeError("DBCMD", 2020, "Workarea not indexed", "DBSEEK");
+    const std::int64_t p = index->seek(key);
+    if (p < 0) {
+        t.placeAtEnd(false);
+        t.found = false;
+        return false;
+    }
+    t.place(index->recnoAt(p));
+    t.found = true;
+    return true;
+}
+
+void WorkArea::evalAll(const std::function<void()>& block)
+{
+    require("DBEVAL");
+    goTop();
+    while (table_ && !table_->eof) {
+        block();
+        if (!table_)
+            break;
+        skip(1);
+    }
+}
+
+void WorkArea::createIndex(const std::string& indexPath, std::string_view fileName, std::string_view keyText,
+                           std::string_view keyField)
+{
+    OpenTable& t = require("DBCREATEINDEX");
+    writeBack();
+    const int field = t.table->fieldIndex(keyField);
+    if (field < 0 || fieldAt(field).type == FieldType::Memo)
+        throw variableError(keyField);
+    auto index = KeyIndex::build(*t.table, field, std::string(keyText), indexPath, std::string(fileName));
+    index->save();
+    std::erase_if(t.indexes, [&](const auto& other) { return other->fileName() == index->fileName(); });
+    t.indexes.insert(t.indexes.begin(), std::move(index));
+    goTop();
+}
+
+void WorkArea::setIndex(const std::string& indexPath, std::string_view fileName)
+{
+    OpenTable& t = require("DBSETINDEX");
+    writeBack();
+    auto index = KeyIndex::load(*t.table, indexPath, std::string(fileName));
+    const bool first = t.indexes.empty();
+    t.indexes.push_back(std::move(index));
+    if (first)
+        goTop();
+}
+
+void WorkArea::rebuildIndexes()
+{
+    OpenTable& t = require("ORDLISTREBUILD");
+    writeBack();
+    for (auto& index : t.indexes)
+        index->rebuild(*t.table);
+    goTop();
+}
+
+Value WorkArea::get(int fieldIndex) const
+{
+    if (!table_)
+        return Value();
+    const FieldInfo& f = fieldAt(fieldIndex);
+    const OpenTable& t = *table_;
+    if (t.eof)
+        return blankValue(f);
+    if (f.type == FieldType::Memo) {
+        if (const auto pending = t.memos.find(fieldIndex); pending != t.memos.end())
+            return Value(pending->second);
+    }
+    return t.table->value(t.record, fieldIndex);
+}
+
+void WorkArea::put(int fieldIndex, const Value& value)
+{
+    OpenTable& t = require("FIELDPUT");
+    const FieldInfo& f = fieldAt(fieldIndex);
+    if (t.eof)
+        return;
+    if (f.type == FieldType::Memo) {
+        // A dBASE III memo text ends at its first 0x1A, so one inside the
+        // text could not be read back whole: refused rather than cut.
+        if (!value.isText() ||
+            (t.table->header().memo == MemoKind::Dbt && value.text().find(kEndOfFileMark) != std::string::npos))
+            throw dataTypeError(f.name);
+        t.memos[fieldIndex] = value.text();
+    } else {
+        const std::string stored = encodeField(f, value);  // throws before anything changes
+        t.record.replace(t.table->fieldOffset(fieldIndex), stored.size(), stored);
+    }
+    t.dirty = true;
+}
+
+Value WorkArea::getAt(std::int64_t recno, int fieldIndex) const
+{
+    if (!table_)
+        return Value();
+    const FieldInfo& f = fieldAt(fieldIndex);
+    const OpenTable& t = *table_;
+    if (!t.eof && recno == t.recno)
+        return get(fieldIndex);
+    if (recno < 1 || recno > t.count())
+        return blankValue(f);
+    return t.table->value(t.table->record(recno), fieldIndex);
+}
+
+bool WorkArea::deletedAt(std::int64_t recno) const
+{
+    if (!table_ || recno < 1 || recno > table_->count())
+        return false;
+    return table_->marked(recno);
+}
+
+}  // namespace qor::store

@@ -1,0 +1,63 @@
+#include "store/table_layouts.h"
+#include "store_fixture.h"
+
+namespace qor::store::testing {
+namespace {
+
+TEST(Layouts, EveryLayoutMakesATableThatOpensInItsArea)
+{
+    TempFolder folder;
+    WorkAreas shop(folder.path());
+    for (const TableLayout& layout : tableLayouts()) {
+        createEmptyTable(folder.path(), layout);
+        shop.DBSELECTAREA(layout.workArea);
+        ASSERT_TRUE(shop.DBUSEAREA(layout.table)) << layout.table;
+        EXPECT_EQ(shop.current().alias(), layout.alias);
+        ASSERT_EQ(shop.current().fields().size(), layout.fields.size());
+        for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+            const FieldInfo& got = shop.current().fields()[i];
+            EXPECT_EQ(got.name, layout.fields[i].name);
+            EXPECT_EQ(got.type, layout.fields[i].type);
+            EXPECT_EQ(got.width, layout.fields[i].width);
+            EXPECT_EQ(got.decimals, layout.fields[i].decimals);
+        }
+        EXPECT_EQ(shop.LASTREC(), 0);
+    }
+    EXPECT_EQ(tableLayouts().size(), 8u);
+    EXPECT_EQ(findLayout("servicerec")->memo, MemoKind::Dbt);
+    EXPECT_EQ(findLayout("nothing"), nullptr);
+    // Never replaces a table.
+    EXPECT_EQ(errorOf([&] { createEmptyTable(folder.path(), *findLayout("company")); }),
+              "Error DBFNTX/1004  Create error: company.dbf (DOS Error 17)");
+}
+
+TEST(Layouts, MinimumWidthsHold)
+{
+    // The date text and category text comparisons need these widths.
+    struct Case {
+        const char* table;
+        const char* field;
+        int atLeast;
+    } cases[] = {{"appointments", "DATE", 10}, {"cartitems", "CATSTORE", 7}, {"savecart", "STOCAT", 7}};
+    for (const auto& c : cases) {
+        const TableLayout* layout = findLayout(c.table);
+        ASSERT_NE(layout, nullptr);
+        const auto field = std::find_if(layout->fields.begin(), layout->fields.end(),
+                                        [&](const FieldInfo& f) { return f.name == c.field; });
+        ASSERT_NE(field, layout->fields.end());
+        EXPECT_GE(field->width, c.atLeast) << c.table << "->" << c.field;
+    }
+}
+
+TEST(Layouts, AliasIsTheUpperCasedNameCutAt63)
+{
+    TempFolder folder;
+    const std::string longName(70, 'q');
+    Table::create(folder / (longName + ".dbf"), MemoKind::None, {C("X", 1)});
+    WorkAreas w(folder.path());
+    ASSERT_TRUE(w.DBUSEAREA(longName));
+    EXPECT_EQ(w.current().alias(), std::string(63, 'Q'));
+}
+
+}  // namespace
+}  // namespace qor::store::testing

@@ -1,0 +1,123 @@
+// qortool as a shell user meets it: its output, error lines and exit codes.
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "store_fixture.h"
+
+namespace qor::store::testing {
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome qortool(const std::string& arguments, const std::filesystem::path& folder)
+{
+    const std::filesystem::path errFile = folder / "stderr.txt";
+    const std::string command = std::string(QOR_BINARY_DIR) + "/tools/qortool " + arguments + " 2>" + errFile.string();
+    Outcome outcome;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        outcome.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.err = readFile(errFile);
+    return outcome;
+}
+
+class Qortool : public StoreTest {};
+
+TEST_F(Qortool, DumpWritesEveryRecordAsCsv)
+{
+    makeTable("t.dbf", {C("NAME", 8), N("AMT", 8, 2), N("CNT", 4, 0), D("DAY"), L("OK"), M("NOTE")}, MemoKind::Fpt);
+    ASSERT_TRUE(store->DBUSEAREA("t"));
+    store->DBAPPEND();
+    store->assignOfCurrent("NAME", std::string("Smith, J"));
+    store->assignOfCurrent("AMT", Value(Number::decimal(-12.5, 2)));
+    store->assignOfCurrent("CNT", Value(Number::whole(7)));
+    store->assignOfCurrent("DAY", Value(Date::fromParts(2017, 9, 25)));
+    store->assignOfCurrent("OK", Value(true));
+    store->assignOfCurrent("NOTE", std::string("say \"hi\"\r\nline two"));
+    store->DBAPPEND();
+    store->DBDELETE();
+    store->closeAll();
+    const Outcome o = qortool("dump " + (folder / "t.dbf").string(), folder.path());
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "_deleted,NAME,AMT,CNT,DAY,OK,NOTE\n"
+              ",\"Smith, J\",-12.50,7,20170925,T,\"say \"\"hi\"\"\r\nline two\"\n"
+              "*,        ,,,,F,\n");
+}
+
+TEST_F(Qortool, DumpOfADamagedOrMissingTablePrintsTheStoreError)
+{
+    writeFile(folder / "bad.dbf", std::string("\x03\x01\x02", 3));
+    struct Case {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"bad.dbf", "Error DBFNTX/1012  Corruption detected: bad.dbf\n"},
+        {"none.dbf", "Error DBFNTX/1001  Open error: none.dbf (DOS Error 2)\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = qortool("dump " + (folder / c.file).string(), folder.path());
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.err, c.line);
+        EXPECT_EQ(o.out, "");
+    }
+}
+
+TEST_F(Qortool, CheckTellsSoundFromDamaged)
+{
+    makeTable("t.dbf", {C("NAME", 8), N("AMT", 8, 2)});
+    ASSERT_TRUE(store->DBUSEAREA("t"));
+    store->DBAPPEND();
+    store->assignOfCurrent("AMT", Value(Number::decimal(1, 2)));
+    store->closeAll();
+    EXPECT_EQ(qortool("check " + (folder / "t.dbf").string(), folder.path()).exitCode, 0);
+    std::string bytes = readFile(folder / "t.dbf");
+    bytes.replace(32 + 2 * 32 + 1 + 1 + 8, 8, "12x45abc");
+    writeFile(folder / "t.dbf", bytes);
+    const Outcome o = qortool("check " + (folder / "t.dbf").string(), folder.path());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.err, "t.dbf: record 1 field AMT: not a number\n");
+}
+
+TEST_F(Qortool, InitMakesAWorkingFolderAndNeverOverwrites)
+{
+    const auto work = folder / "work";
+    std::filesystem::create_directories(work);
+    writeFile(work / "company.dbf", "not ours");
+    const Outcome o = qortool("init " + work.string() + " --sample", folder.path());
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(readFile(work / "company.dbf"), "not ours");
+    EXPECT_TRUE(std::filesystem::is_directory(work / "drive_c/QOR_APPS/Receipts"));
+    EXPECT_TRUE(std::filesystem::is_directory(work / "drive_c/QOR_APPS/Reports"));
+    WorkAreas shop(work);
+    struct Table {
+        int area;
+        const char* file;
+        bool filled;
+    } tables[] = {{1, "appointments", true}, {3, "customers", true}, {4, "products", true},  {5, "services", true},
+                  {6, "cartitems", false},   {7, "savecart", true},  {9, "servicerec", true}};
+    for (const auto& t : tables) {
+        shop.DBSELECTAREA(t.area);
+        ASSERT_TRUE(shop.DBUSEAREA(t.file)) << t.file;
+        EXPECT_EQ(shop.LASTREC() > 0, t.filled) << t.file;
+    }
+    shop.DBSELECTAREA(9);
+    EXPECT_NE(shop.fieldOfCurrent("SERVNOTE").text().find("\r\n"), std::string::npos);
+    shop.closeAll();
+    // A second run keeps everything as it is.
+    const std::string ledger = readFile(work / "savecart.dbf");
+    EXPECT_EQ(qortool("init " + work.string() + " --sample", folder.path()).exitCode, 0);
+    EXPECT_EQ(readFile(work / "savecart.dbf"), ledger);
+}
+
+}  // namespace
+}  // namespace qor::store::testing

@@ -1,0 +1,52 @@
+#include <system_error>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/error.h"
+#include "store/table_layouts.h"
+#include "store/work_areas.h"
+#include "tools/commands.h"
+#include "tools/pictures.h"
+#include "tools/sample_data.h"
+
+namespace qor::tools {
+
+// Steps, each leaving whatever exists untouched:
+//   1. the folder;
+//   2. the eight tables that are missing, empty;
+//   3. the sample records, only into the tables step 2 made;
+//   4. the pictures and the icon;
+//   5. drive_c/QOR_APPS/Receipts and drive_c/QOR_APPS/Reports.
+int init(const std::filesystem::path& folder, bool withSample, std::ostream& out, std::ostream& err)
+{
+    try {
+        std::filesystem::create_directories(folder);
+        std::vector<const store::TableLayout*> made;
+        for (const store::TableLayout& layout : store::tableLayouts()) {
+            if (std::filesystem::exists(folder / layout.fileName)) {
+                out << "kept " << layout.fileName << '\n';
+                continue;
+            }
+            store::createEmptyTable(folder, layout);
+            made.push_back(&layout);
+            out << "made " << layout.fileName << '\n';
+        }
+        if (withSample && !made.empty()) {
+            store::WorkAreas areas(folder);
+            addSampleData(areas, made, Clock::fromEnvironment().now().date);
+            areas.closeAll();
+        }
+        for (const auto& picture : drawPictures(folder))
+            out << "drew " << picture.filename().string() << '\n';
+        std::filesystem::create_directories(folder / "drive_c" / "QOR_APPS" / "Receipts");
+        std::filesystem::create_directories(folder / "drive_c" / "QOR_APPS" / "Reports");
+        return 0;
+    } catch (const RuntimeError& e) {
+        err << e.message() << '\n';
+    } catch (const std::exception& e) {
+        err << "qortool init: " << e.what() << '\n';
+    }
+    return 1;
+}
+
+}  // namespace qor::tools
