@@ -1,6 +1,9 @@
 #include "forms/program.h"
 
 #include <exception>
+#include <iostream>
+
+#include "core/error.h"
 
 namespace qor::forms {
 
@@ -18,12 +21,25 @@ OperationScope::~OperationScope()
 }
 
 Program::Program(std::filesystem::path workingFolder)
-    : folder_(std::move(workingFolder)), clock(Clock::fromEnvironment()), gui(*this)
+    : folder_(std::move(workingFolder)),
+      clock(Clock::fromEnvironment()),
+      areas(folder_),
+      output(folder_, clock),
+      gui(*this)
 {
 }
 
 Program::~Program() = default;
 
-void Program::closeTables() {}
+void Program::closeFiles()
+{
+    areas.closeAll();
+    try {
+        output.close();
+    } catch (const RuntimeError& e) {
+        // The program is ending already; the operator still learns of it.
+        std::cerr << e.message() << "\n";
+    }
+}
 
 }  // namespace qor::forms
