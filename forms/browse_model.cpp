@@ -144,7 +144,17 @@ QString BrowseModel::cellText(const Column& column, std::int64_t recno) const
 
 QVariant BrowseModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || index.column() >= static_cast<int>(columns_.size()))
+        return {};
+    if (role == Qt::TextAlignmentRole) {
+        // Amounts line up on the right, as a column of figures should.
+        const Column& column = columns_[index.column()];
+        const bool numeric = column.area != nullptr && column.area->isUsed() &&
+                             column.area->fields()[column.field].type == store::FieldType::Numeric;
+        return QVariant::fromValue(
+            Qt::Alignment(numeric ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     if (index.row() >= rowCount() || index.column() >= columnCount())
         return {};
