@@ -1,6 +1,8 @@
 // Activation with nested loops, release, the this-window name, the end of
 // the program.
 #include <QAbstractButton>
+#include <QDir>
+#include <QPixmap>
 #include <vector>
 
 #include "core/error.h"
@@ -122,6 +124,8 @@ TEST_F(ActivationTest, NoticeWindowAskedForTwiceIsOneWindow)
         FormWindow& notice = program->gui.window("taskdone");
         EXPECT_EQ(notice.frameGeometry().size(), QSize(307, 131));
         EXPECT_NE(notice.findControl("Label_1"), nullptr);
+        QDir().mkpath(QStringLiteral(QOR_BINARY_DIR "/screenshots"));
+        notice.grab().save(QStringLiteral(QOR_BINARY_DIR "/screenshots/notice_window.png"));
         notice.close();  // the close box
     });
     program->gui.JOBCOMPLETED();
