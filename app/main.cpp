@@ -73,7 +73,11 @@ int main(int argc, char** argv)
     }
     options.workingFolder = std::filesystem::current_path();
 
-    QApplication application(argc, argv);
+    // Qt reads options of its own from the command line ("-display" among
+    // them); ours are not for it.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
     QApplication::setQuitOnLastWindowClosed(false);
     return qor::app::runQor(options);
 }

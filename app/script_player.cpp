@@ -62,7 +62,7 @@ void needWords(const std::vector<std::string>& w, std::size_t count, const char*
         throw ScriptFailure{std::string("expected: ") + form};
 }
 
-std::string quoted(const std::string& s)
+std::string inQuotes(const std::string& s)
 {
     return "\"" + s + "\"";
 }
@@ -233,19 +233,19 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
     auto windowNamed = [&](const std::string& name) -> FormWindow& {
         FormWindow* win = gui.findWindow(name);
         if (win == nullptr)
-            throw ScriptFailure{"no window " + quoted(name) + " is open"};
+            throw ScriptFailure{"no window " + inQuotes(name) + " is open"};
         return *win;
     };
     auto controlNamed = [&](const std::string& window, const std::string& name) -> Control& {
         Control* c = windowNamed(window).findControl(name);
         if (c == nullptr)
-            throw ScriptFailure{"window " + quoted(window) + " has no control " + quoted(name)};
+            throw ScriptFailure{"window " + inQuotes(window) + " has no control " + inQuotes(name)};
         return *c;
     };
     auto gridNamed = [&](const std::string& window, const std::string& name) -> forms::BrowseGrid& {
         Control& c = controlNamed(window, name);
         if (c.kind != ControlKind::Browse)
-            throw ScriptFailure{quoted(name) + " is not a browse grid"};
+            throw ScriptFailure{inQuotes(name) + " is not a browse grid"};
         return *static_cast<forms::BrowseGrid*>(c.widget);
     };
     auto gridRow = [&](forms::BrowseGrid& grid, const std::string& word) {
@@ -259,7 +259,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
         if (column < 0 && !word.empty() && word.find_first_not_of("0123456789") == std::string::npos)
             column = wholeNumber(word, "the column") - 1;
         if (column < 0 || column >= grid.model().columnCount())
-            throw ScriptFailure{"the grid has no column " + quoted(word)};
+            throw ScriptFailure{"the grid has no column " + inQuotes(word)};
         return column;
     };
 
@@ -285,9 +285,9 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
                     return;
                 }
             }
-            throw ScriptFailure{"the drop-down " + quoted(w[1]) + " has no item " + quoted(w[2])};
+            throw ScriptFailure{"the drop-down " + inQuotes(w[1]) + " has no item " + inQuotes(w[2])};
         }
-        throw ScriptFailure{"the menu has no drop-down " + quoted(w[1])};
+        throw ScriptFailure{"the menu has no drop-down " + inQuotes(w[1])};
     }
     if (action == "type") {
         needWords(w, 4, "type WINDOW CONTROL \"text\"");
@@ -308,7 +308,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
                 static_cast<QPlainTextEdit*>(c.widget)->setPlainText(text);
                 return;
             default:
-                throw ScriptFailure{quoted(w[2]) + " is not a control one types into"};
+                throw ScriptFailure{inQuotes(w[2]) + " is not a control one types into"};
         }
     }
     if (action == "click") {
@@ -319,7 +319,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
         else if (c.kind == ControlKind::Image)
             static_cast<forms::PictureBox*>(c.widget)->click();
         else
-            throw ScriptFailure{quoted(w[2]) + " is not a button, picture or check box"};
+            throw ScriptFailure{inQuotes(w[2]) + " is not a button, picture or check box"};
         return;
     }
     if (action == "pick") {
@@ -327,13 +327,13 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
         Control& c = controlNamed(w[1], w[2]);
         const QDate date = QDate::fromString(QString::fromUtf8(w[3]), QStringLiteral("yyyy-MM-dd"));
         if (!date.isValid())
-            throw ScriptFailure{quoted(w[3]) + " is not a date YYYY-MM-DD"};
+            throw ScriptFailure{inQuotes(w[3]) + " is not a date YYYY-MM-DD"};
         if (c.kind == ControlKind::DatePicker)
             static_cast<QDateEdit*>(c.widget)->setDate(date);
         else if (c.kind == ControlKind::MonthCalendar)
             static_cast<QCalendarWidget*>(c.widget)->setSelectedDate(date);
         else
-            throw ScriptFailure{quoted(w[2]) + " is not a date picker or calendar"};
+            throw ScriptFailure{inQuotes(w[2]) + " is not a date picker or calendar"};
         return;
     }
     if (action == "row") {
@@ -357,12 +357,14 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
         const int row = gridRow(grid, w[3]);
         const int column = gridColumn(grid, w[4]);
         if (!grid.editCell(row, column))
-            throw ScriptFailure{"the cell at row " + w[3] + ", column " + quoted(w[4]) + " cannot be edited"};
+            throw ScriptFailure{"the cell at row " + w[3] + ", column " + inQuotes(w[4]) + " cannot be edited"};
         QLineEdit* editor = openEditor(grid);
         if (editor == nullptr)
             throw ScriptFailure{"no in-place editor opened"};
         editor->setText(QString::fromUtf8(w[5]));
         sendKey(editor, QKeyCombination(Qt::Key_Return));
+        // The view writes the cell once the editor has had its key.
+        QCoreApplication::sendPostedEvents(grid.itemDelegate(), QEvent::MetaCall);
         return;
     }
     if (action == "expect-cell") {
@@ -372,7 +374,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
         const int column = gridColumn(grid, w[4]);
         const std::string shown = forms::fromQt(grid.cellText(row, column));
         if (shown != typedBytes(w[5]))
-            throw ScriptFailure{"the cell shows " + quoted(shown) + ", expected " + quoted(w[5])};
+            throw ScriptFailure{"the cell shows " + inQuotes(shown) + ", expected " + inQuotes(w[5])};
         return;
     }
     if (action == "key") {
@@ -380,7 +382,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
         Control& c = controlNamed(w[1], w[2]);
         const QKeySequence sequence(QString::fromUtf8(w[3]));
         if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
-            throw ScriptFailure{quoted(w[3]) + " is not a key name"};
+            throw ScriptFailure{inQuotes(w[3]) + " is not a key name"};
         QWidget* target = c.widget;
         if (c.kind == ControlKind::Browse) {
             auto& grid = *static_cast<forms::BrowseGrid*>(c.widget);
@@ -388,7 +390,11 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
                 target = editor;
         }
         target->setFocus();
+        QPointer<QWidget> owner(c.widget);
         sendKey(target, sequence[0]);
+        if (owner && c.kind == ControlKind::Browse)
+            QCoreApplication::sendPostedEvents(static_cast<forms::BrowseGrid*>(owner.data())->itemDelegate(),
+                                               QEvent::MetaCall);
         return;
     }
     if (action == "ok" || action == "yes" || action == "no") {
@@ -403,7 +409,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
                                                                     : QMessageBox::No;
         QAbstractButton* button = box->button(which);
         if (button == nullptr)
-            throw ScriptFailure{"the message box " + quoted(forms::fromQt(box->text())) + " has no " + action +
+            throw ScriptFailure{"the message box " + inQuotes(forms::fromQt(box->text())) + " has no " + action +
                                 " button"};
         button->click();
         return;
@@ -415,10 +421,15 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
     }
     if (action == "expect") {
         needWords(w, 4, "expect WINDOW CONTROL \"value\"");
-        controlNamed(w[1], w[2]);
-        const std::string shown = forms::valueText(gui.value(w[1], w[2]), program_.output.dateFormat());
+        const Control& c = controlNamed(w[1], w[2]);
+        std::string shown = forms::valueText(gui.value(w[1], w[2]), program_.output.dateFormat());
+        if (c.kind == ControlKind::RichEdit) {
+            // The box's lines end in CR LF as a memo stores them; the script writes \n.
+            for (std::size_t at = shown.find("\r\n"); at != std::string::npos; at = shown.find("\r\n", at))
+                shown.erase(at, 1);
+        }
         if (shown != typedBytes(w[3]))
-            throw ScriptFailure{w[1] + "." + w[2] + " is " + quoted(shown) + ", expected " + quoted(w[3])};
+            throw ScriptFailure{w[1] + "." + w[2] + " is " + inQuotes(shown) + ", expected " + inQuotes(w[3])};
         return;
     }
     if (action == "expect-message") {
@@ -427,10 +438,10 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
         for (auto it = gui.openBoxes().rbegin(); it != gui.openBoxes().rend() && box == nullptr; ++it)
             box = it->data();
         if (box == nullptr)
-            throw ScriptFailure{"no message box is open, expected " + quoted(w[1])};
+            throw ScriptFailure{"no message box is open, expected " + inQuotes(w[1])};
         if (forms::fromQt(box->text()) != typedBytes(w[1]))
-            throw ScriptFailure{"the message box says " + quoted(forms::fromQt(box->text())) + ", expected " +
-                                quoted(w[1])};
+            throw ScriptFailure{"the message box says " + inQuotes(forms::fromQt(box->text())) + ", expected " +
+                                inQuotes(w[1])};
         return;
     }
     if (action == "expect-open" || action == "expect-closed") {
@@ -439,7 +450,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
         const FormWindow* win = gui.findWindow(w[1]);
         const bool open = win != nullptr && win->activated;
         if (open != (action == "expect-open"))
-            throw ScriptFailure{"the window " + quoted(w[1]) + (open ? " is open" : " is not open")};
+            throw ScriptFailure{"the window " + inQuotes(w[1]) + (open ? " is open" : " is not open")};
         return;
     }
     if (action == "screenshot") {
@@ -466,7 +477,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
             throw ScriptFailure{"the screenshot cannot be written to " + file.string()};
         return;
     }
-    throw ScriptFailure{"unknown action " + quoted(action)};
+    throw ScriptFailure{"unknown action " + inQuotes(action)};
 }
 
 }  // namespace qor::app

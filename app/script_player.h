@@ -22,7 +22,9 @@
 //   screenshot customers out.png          the window as the operator sees it
 //   wait 500                              let the program run on for 500 ms
 //
-// Texts are in double quotes with the escapes \n, \t, \" and \\. A failed
+// Texts are in double quotes with the escapes \n, \t, \" and \\; a rich
+// edit box takes and shows its lines with \n (its value joins them with
+// CR LF, as a memo stores them). A failed
 // expect, an action on a window or control that does not exist, or a line
 // that cannot be read prints the line number and what differed on standard
 // error and ends the run with exit code 2. After the last line a program
