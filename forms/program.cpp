@@ -18,12 +18,22 @@ OperationScope::~OperationScope()
 }
 
 Program::Program(std::filesystem::path workingFolder)
-    : folder_(std::move(workingFolder)), clock(Clock::fromEnvironment()), gui(*this)
+    : folder_(std::move(workingFolder)),
+      clock(Clock::fromEnvironment()),
+#if QOR_FORMS_WITH_STORE
+      areas(folder_),
+#endif
+      gui(*this)
 {
 }
 
 Program::~Program() = default;
 
-void Program::closeTables() {}
+void Program::closeTables()
+{
+#if QOR_FORMS_WITH_STORE
+    areas.closeAll();
+#endif
+}
 
 }  // namespace qor::forms
