@@ -67,7 +67,6 @@ std::string quoted(const std::string& s)
     return "\"" + s + "\"";
 }
 
-#if QOR_FORMS_WITH_STORE
 QLineEdit* openEditor(forms::BrowseGrid& grid)
 {
     for (QLineEdit* edit : grid.viewport()->findChildren<QLineEdit*>())
@@ -75,7 +74,6 @@ QLineEdit* openEditor(forms::BrowseGrid& grid)
             return edit;
     return nullptr;
 }
-#endif
 
 void sendKey(QWidget* target, const QKeyCombination& key)
 {
@@ -244,7 +242,6 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
             throw ScriptFailure{"window " + quoted(window) + " has no control " + quoted(name)};
         return *c;
     };
-#if QOR_FORMS_WITH_STORE
     auto gridNamed = [&](const std::string& window, const std::string& name) -> forms::BrowseGrid& {
         Control& c = controlNamed(window, name);
         if (c.kind != ControlKind::Browse)
@@ -265,7 +262,6 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
             throw ScriptFailure{"the grid has no column " + quoted(word)};
         return column;
     };
-#endif
 
     if (action == "menu") {
         if (w.size() != 2 && w.size() != 3)
@@ -340,7 +336,6 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
             throw ScriptFailure{quoted(w[2]) + " is not a date picker or calendar"};
         return;
     }
-#if QOR_FORMS_WITH_STORE
     if (action == "row") {
         needWords(w, 4, "row WINDOW GRID ROW");
         forms::BrowseGrid& grid = gridNamed(w[1], w[2]);
@@ -381,7 +376,6 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
             throw ScriptFailure{"the cell shows " + quoted(shown) + ", expected " + quoted(w[5])};
         return;
     }
-#endif
     if (action == "key") {
         needWords(w, 4, "key WINDOW CONTROL KEY");
         Control& c = controlNamed(w[1], w[2]);
@@ -389,13 +383,11 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
         if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
             throw ScriptFailure{quoted(w[3]) + " is not a key name"};
         QWidget* target = c.widget;
-#if QOR_FORMS_WITH_STORE
         if (c.kind == ControlKind::Browse) {
             auto& grid = *static_cast<forms::BrowseGrid*>(c.widget);
             if (QLineEdit* editor = openEditor(grid))
                 target = editor;
         }
-#endif
         target->setFocus();
         sendKey(target, sequence[0]);
         return;
@@ -425,7 +417,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
     if (action == "expect") {
         needWords(w, 4, "expect WINDOW CONTROL \"value\"");
         controlNamed(w[1], w[2]);
-        const std::string shown = forms::valueText(gui.value(w[1], w[2]));
+        const std::string shown = forms::valueText(gui.value(w[1], w[2]), program_.output.dateFormat());
         if (shown != typedBytes(w[3]))
             throw ScriptFailure{w[1] + "." + w[2] + " is " + quoted(shown) + ", expected " + quoted(w[3])};
         return;

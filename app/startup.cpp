@@ -23,7 +23,6 @@ void STARTUP(Program& p)
 {
     forms::OperationScope scope(p, "STARTUP");
     p.vars.declare("CUSTNAME");
-#if QOR_FORMS_WITH_STORE
     store::WorkAreas& a = p.areas;
     a.DBSELECTAREA(1);
     a.DBUSEAREA("appointments.dbf");
@@ -39,7 +38,6 @@ void STARTUP(Program& p)
         a.DBSELECTAREA(area);
         a.DBUSEAREA(file);
     }
-#endif
 }
 
 void SOFTEXIT(Program& p)
@@ -59,7 +57,9 @@ void MAIN(Program& p)
                                  .kind = forms::WindowKind::Main,
                                  .icon = "crsmall.ico"});
     STARTUP(p);
-    // Fixed two-decimal numbers and four-digit years (the output layer's settings).
+    p.output.SET(2, Value(true));
+    p.output.SET(3, Value(Number::whole(2)));
+    p.output.__SETCENTURY(Value(true));
 
     w.menu("Service Calls", {item(p, "Create Appointment", "MAKEAPPT"), item(p, "Browse Appointment", "CURRAPPT"),
                              item(p, "Cancel Appointment", "APPTCHNGE"), item(p, "Attending Appointment", "ATTENDCUST"),

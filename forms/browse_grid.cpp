@@ -52,11 +52,12 @@ BrowseGrid::BrowseGrid(QWidget* parent, Program& program, std::string windowName
     : QTableView(parent), program_(program), windowName_(std::move(windowName)), spec_(std::move(spec))
 {
     Gui& gui = program_.gui;
-    model_ = std::make_unique<BrowseModel>(program_.areas, spec_, [&gui](std::string message) {
-        // A cell read failed while the view was painting: report it once
-        // control is back in the loop, never from inside the paint.
-        QTimer::singleShot(0, [&gui, message] { gui.fail(message); });
-    });
+    model_ =
+        std::make_unique<BrowseModel>(program_.areas, program_.output.dateFormat(), spec_, [&gui](std::string message) {
+            // A cell read failed while the view was painting: report it once
+            // control is back in the loop, never from inside the paint.
+            QTimer::singleShot(0, [&gui, message] { gui.fail(message); });
+        });
     setModel(model_.get());
     setItemDelegate(new BrowseDelegate(*this));
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -19,32 +19,11 @@ bool allDigits(std::string_view s)
     return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// "MM/DD/YYYY" (or with a two-digit year); anything else gives the empty date.
-Date dateFromText(std::string_view text)
-{
-    int parts[3] = {0, 0, 0};
-    int n = 0;
-    std::size_t start = 0;
-    while (n < 3) {
-        const std::size_t slash = text.find('/', start);
-        const std::string_view part = trimmedBlanks(text.substr(start, slash - start));
-        if (!allDigits(part))
-            return Date{};
-        std::from_chars(part.data(), part.data() + part.size(), parts[n++]);
-        if (slash == std::string_view::npos)
-            break;
-        start = slash + 1;
-    }
-    if (n != 3)
-        return Date{};
-    const int year = parts[2] < 100 ? 1900 + parts[2] : parts[2];
-    return Date::fromParts(year, parts[0], parts[1]);
-}
-
 }  // namespace
 
-BrowseModel::BrowseModel(store::WorkAreas& areas, const BrowseSpec& spec, std::function<void(std::string)> reportFault)
-    : areas_(areas), spec_(spec), reportFault_(std::move(reportFault))
+BrowseModel::BrowseModel(store::WorkAreas& areas, const output::DateFormat& dateFormat, const BrowseSpec& spec,
+                         std::function<void(std::string)> reportFault)
+    : areas_(areas), dateFormat_(dateFormat), spec_(spec), reportFault_(std::move(reportFault))
 {
 }
 
@@ -126,7 +105,7 @@ Value BrowseModel::valueFromText(int column, const QString& text) const
         case store::FieldType::Numeric:
             return numberFromBoxText(typed);
         case store::FieldType::Date:
-            return dateFromText(typed);
+            return dateFormat_.parse(typed);
         case store::FieldType::Logical: {
             const std::string t = upperCased(trimmedBlanks(typed));
             return t == "T" || t == "Y" || t == ".T." || t == ".Y.";
@@ -160,12 +139,22 @@ QString BrowseModel::cellText(const Column& column, std::int64_t recno) const
     const Value v = column.ownArea ? column.area->getAt(recno, column.field) : column.area->get(column.field);
     if (v.isText())
         return toQt(withoutTrailingBlanks(v.text()));
-    return toQt(valueText(v));
+    return toQt(valueText(v, dateFormat_));
 }
 
 QVariant BrowseModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || index.column() >= static_cast<int>(columns_.size()))
+        return {};
+    if (role == Qt::TextAlignmentRole) {
+        // Amounts line up on the right, as a column of figures should.
+        const Column& column = columns_[index.column()];
+        const bool numeric = column.area != nullptr && column.area->isUsed() &&
+                             column.area->fields()[column.field].type == store::FieldType::Numeric;
+        return QVariant::fromValue(
+            Qt::Alignment(numeric ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     if (index.row() >= rowCount() || index.column() >= columnCount())
         return {};

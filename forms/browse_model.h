@@ -20,6 +20,7 @@
 
 #include "core/value.h"
 #include "forms/window_spec.h"
+#include "output/date_text.h"
 
 namespace qor::store {
 class WorkArea;
@@ -32,7 +33,8 @@ class BrowseModel : public QAbstractTableModel {
 public:
     // `reportFault` receives the message of a runtime error met while the
     // view was reading a cell (a damaged file); it must not throw.
-    BrowseModel(store::WorkAreas& areas, const BrowseSpec& spec, std::function<void(std::string)> reportFault);
+    BrowseModel(store::WorkAreas& areas, const output::DateFormat& dateFormat, const BrowseSpec& spec,
+                std::function<void(std::string)> reportFault);
 
     // Resolves the work area and the field expressions; a name that does
     // not resolve is a RuntimeError (thrown here, inside an action, never
@@ -68,6 +70,7 @@ private:
     QString cellText(const Column& column, std::int64_t recno) const;
 
     store::WorkAreas& areas_;
+    const output::DateFormat& dateFormat_;
     const BrowseSpec& spec_;
     std::function<void(std::string)> reportFault_;
     store::WorkArea* area_ = nullptr;

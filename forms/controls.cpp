@@ -201,11 +201,7 @@ Value readControl(const Control& c)
         case ControlKind::RichEdit:
             return richText(static_cast<QPlainTextEdit*>(c.widget)->toPlainText());
         case ControlKind::Browse:
-#if QOR_FORMS_WITH_STORE
             return Number::whole(static_cast<double>(static_cast<BrowseGrid*>(c.widget)->highlightedRecord()));
-#else
-            return Number::whole(0);
-#endif
     }
     return Value{};
 }
@@ -279,9 +275,7 @@ void writeControl(Control& c, std::string_view window, const Value& v, Date toda
         case ControlKind::Browse:
             if (!v.isNumber())
                 wrongType(c, window, v);
-#if QOR_FORMS_WITH_STORE
             static_cast<BrowseGrid*>(c.widget)->highlightRecord(static_cast<std::int64_t>(v.number().value()));
-#endif
             return;
         case ControlKind::Button:
         case ControlKind::Image:

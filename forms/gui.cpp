@@ -174,12 +174,8 @@ void Gui::center(std::string_view windowName)
 void Gui::refresh(std::string_view windowName, std::string_view controlName)
 {
     Control& c = control(windowName, controlName);
-#if QOR_FORMS_WITH_STORE
     if (c.kind == ControlKind::Browse)
         static_cast<BrowseGrid*>(c.widget)->refresh();
-#else
-    (void)c;
-#endif
 }
 
 void Gui::activate(std::string_view windowName)
@@ -204,10 +200,8 @@ void Gui::activate(std::string_view windowName)
     if (ending_)
         throw ProgramEnding{};
     if (guard && !guard->released) {
-#if QOR_FORMS_WITH_STORE
         for (BrowseGrid* grid : w.browseGrids())
             grid->fill();
-#endif
         for (const Control& c : w.controls()) {
             if (c.widget->focusPolicy() != Qt::NoFocus && c.widget->isEnabled()) {
                 c.widget->setFocus();
@@ -330,7 +324,7 @@ BoxAnswer Gui::messageBox(std::string_view text, std::string_view title, BoxIcon
 
 void Gui::MSGINFO(const Value& v)
 {
-    messageBox(valueText(v), "", BoxIcon::Information, false);
+    messageBox(valueText(v, program_.output.dateFormat()), "", BoxIcon::Information, false);
 }
 
 void Gui::JOBCOMPLETED()
@@ -398,7 +392,7 @@ void Gui::fail(const std::string& message)
         program_.faultTrace ? *program_.faultTrace : program_.operations.calledFromLines();
     program_.faultTrace.reset();
     appendErrorLog(message, trace);
-    program_.closeTables();
+    program_.closeFiles();
     std::cerr << message << "\n";
     if (!alreadyEnding) {
         try {
@@ -416,7 +410,7 @@ void Gui::endProgram(int code)
         if (!failing_)
             exitCode_ = code;
     }
-    program_.closeTables();
+    program_.closeFiles();
     for (Loop& l : loops_) {
         l.ending = true;
         l.loop->exit(0);

@@ -1,6 +1,9 @@
 #include "forms/program.h"
 
 #include <exception>
+#include <iostream>
+
+#include "core/error.h"
 
 namespace qor::forms {
 
@@ -20,20 +23,23 @@ OperationScope::~OperationScope()
 Program::Program(std::filesystem::path workingFolder)
     : folder_(std::move(workingFolder)),
       clock(Clock::fromEnvironment()),
-#if QOR_FORMS_WITH_STORE
       areas(folder_),
-#endif
+      output(folder_, clock),
       gui(*this)
 {
 }
 
 Program::~Program() = default;
 
-void Program::closeTables()
+void Program::closeFiles()
 {
-#if QOR_FORMS_WITH_STORE
     areas.closeAll();
-#endif
+    try {
+        output.close();
+    } catch (const RuntimeError& e) {
+        // The program is ending already; the operator still learns of it.
+        std::cerr << e.message() << "\n";
+    }
 }
 
 }  // namespace qor::forms

@@ -22,9 +22,8 @@
 #include "core/operation_stack.h"
 #include "core/public_variables.h"
 #include "forms/gui.h"
-#if QOR_FORMS_WITH_STORE
+#include "output/text_output.h"
 #include "store/work_areas.h"
-#endif
 
 namespace qor::forms {
 
@@ -62,9 +61,9 @@ public:
     PublicVariables vars;
     OperationStack operations;
     Clock clock;
-#if QOR_FORMS_WITH_STORE
     store::WorkAreas areas;
-#endif
+    // The print-line channels and the number and date display settings.
+    output::TextOutput output;
 
     // The name of the window whose action is running; empty outside actions.
     std::string thisWindow;
@@ -75,9 +74,10 @@ public:
     // handled was thrown (kept by the innermost OperationScope it left).
     std::optional<std::vector<std::string>> faultTrace;
 
-    // Closes every open table, writing back what was changed. Called at
-    // shut-down and on a fatal error; safe to call twice.
-    void closeTables();
+    // Closes every open table, writing back what was changed, and the output
+    // channels (the alternate file gets its end byte, a printer job goes
+    // out). Called at shut-down and on a fatal error; safe to call twice.
+    void closeFiles();
 
     Gui gui;
 };

@@ -218,15 +218,11 @@ WindowDefinition& WindowDefinition::browse(std::string_view name, Box box, Brows
 {
     if (window_ == nullptr)
         return *this;
-#if QOR_FORMS_WITH_STORE
     window_->checkNewName(name);
     auto* grid = new BrowseGrid(window_->clientArea(), gui_.program(), window_->name(), std::move(spec));
     grid->setGeometry(place(box, 240, 150));
     applyStyle(grid, style);
     window_->addControl(name, ControlKind::Browse, grid);
-#else
-    (void)name, (void)box, (void)spec, (void)style;
-#endif
     return *this;
 }
 

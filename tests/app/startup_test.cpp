@@ -62,8 +62,9 @@ TEST_F(StartupTest, TablesVariablesAndSelectionAfterStartUp)
             ASSERT_TRUE(area.isUsed()) << number;
             EXPECT_EQ(area.alias(), alias);
             // At the first record of the area's order.
-            if (area.lastrec() > 0)
+            if (area.lastrec() > 0) {
                 EXPECT_EQ(area.recno(), area.recnoAt(0)) << alias;
+            }
         }
         EXPECT_FALSE(a.area(2).isUsed());
         EXPECT_TRUE(a.area(1).hasIndex());
@@ -77,6 +78,8 @@ TEST_F(StartupTest, TablesVariablesAndSelectionAfterStartUp)
         EXPECT_EQ(*program->vars.find("STOCNAME"), Value(std::string()));
         ASSERT_NE(program->vars.find("CUSTNAME"), nullptr);
         EXPECT_EQ(*program->vars.find("CUSTNAME"), Value(false));
+        EXPECT_EQ(program->output.fixedDecimals(), std::optional<int>(2));
+        EXPECT_TRUE(program->output.dateFormat().century());
         forms::FormWindow* main = program->gui.mainWindow();
         ASSERT_NE(main, nullptr);
         EXPECT_EQ(main->windowTitle(), "Service Administrating System");

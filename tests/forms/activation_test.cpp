@@ -13,17 +13,21 @@ namespace {
 
 class ActivationTest : public FormsTest {
 protected:
-    // Activates `name` from the next idle moment and records when it returns.
-    void activateLater(const std::string& name)
+    // From the next idle moment, opens `second` over `first`; `whileOpen` runs
+    // inside the second window's loop, `afterReturn` once its activation has
+    // returned.
+    void openSecondLater(std::function<void()> whileOpen, std::function<void()> afterReturn)
     {
-        later([this, name] {
-            program->gui.runAction(
-                Action([this, name] {
-                    defineSimple(name);
-                    program->gui.activate(name);
-                    returned.push_back(name + " returned" + (program->gui.isOpen(name) ? " (open)" : ""));
-                }),
-                "", name);
+        later([this, whileOpen, afterReturn] {
+            program->gui.runAction(Action([this, whileOpen, afterReturn] {
+                                       defineSimple("second");
+                                       later(whileOpen);
+                                       program->gui.activate("second");
+                                       returned.push_back(std::string("second returned") +
+                                                          (program->gui.isOpen("second") ? " (open)" : ""));
+                                       later(afterReturn);
+                                   }),
+                                   "", "second");
         });
     }
     std::vector<std::string> returned;
@@ -32,9 +36,7 @@ protected:
 TEST_F(ActivationTest, ReverseOrderReturnsEachActivationWhenItsWindowGoes)
 {
     defineSimple("first");
-    activateLater("second");
-    later([this] { later([this] { program->gui.release("second"); }); });
-    QTimer::singleShot(20, [this] { program->gui.release("first"); });
+    openSecondLater([this] { program->gui.release("second"); }, [this] { program->gui.release("first"); });
     program->gui.activate("first");
     returned.push_back("first returned");
     EXPECT_EQ(returned, (std::vector<std::string>{"second returned", "first returned"}));
@@ -43,16 +45,16 @@ TEST_F(ActivationTest, ReverseOrderReturnsEachActivationWhenItsWindowGoes)
 TEST_F(ActivationTest, ClosingAnEarlierWindowFirstReturnsTheLaterActivation)
 {
     defineSimple("first");
-    activateLater("second");
-    QTimer::singleShot(10, [this] { program->gui.release("first"); });
-    QTimer::singleShot(20, [this] {
-        EXPECT_EQ(returned, (std::vector<std::string>{"second returned (open)"}));
-        program->gui.release("second");
-    });
+    openSecondLater([this] { program->gui.release("first"); },
+                    [this] {
+                        EXPECT_TRUE(program->gui.isOpen("second"));
+                        program->gui.release("second");
+                    });
     program->gui.activate("first");
     returned.push_back("first returned");
     EXPECT_EQ(returned, (std::vector<std::string>{"second returned (open)", "first returned"}));
     EXPECT_FALSE(program->gui.isOpen("second"));
+    EXPECT_FALSE(program->gui.isOpen("first"));
 }
 
 TEST_F(ActivationTest, AWriteAfterActivateReturnedMeetsAReleasedWindow)
