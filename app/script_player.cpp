@@ -250,8 +250,8 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
     };
     auto gridRow = [&](forms::BrowseGrid& grid, const std::string& word) {
         const int row = wholeNumber(word, "the row");
-        if (row < 1 || row > grid.model().rowCount())
-            throw ScriptFailure{"the grid shows " + std::to_string(grid.model().rowCount()) + " rows, not row " + word};
+        if (row < 1 || row > grid.rowCount())
+            throw ScriptFailure{"the grid shows " + std::to_string(grid.rowCount()) + " rows, not row " + word};
         return row - 1;
     };
     auto gridColumn = [&](forms::BrowseGrid& grid, const std::string& word) {
@@ -348,7 +348,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
         forms::BrowseGrid& grid = gridNamed(w[1], w[2]);
         const int row = gridRow(grid, w[3]);
         grid.setFocus();
-        grid.doubleClickCell(row, grid.currentIndex().isValid() ? grid.currentIndex().column() : 0);
+        grid.doubleClickCell(row, 0);
         return;
     }
     if (action == "edit") {
@@ -370,8 +370,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
         forms::BrowseGrid& grid = gridNamed(w[1], w[2]);
         const int row = gridRow(grid, w[3]);
         const int column = gridColumn(grid, w[4]);
-        const std::string shown =
-            forms::fromQt(grid.model().data(grid.model().index(row, column), Qt::DisplayRole).toString());
+        const std::string shown = forms::fromQt(grid.cellText(row, column));
         if (shown != typedBytes(w[5]))
             throw ScriptFailure{"the cell shows " + quoted(shown) + ", expected " + quoted(w[5])};
         return;

@@ -1,6 +1,8 @@
 // Application-shell benchmarks, each beside the baseline it is judged
 // against, in the same run and on the same generated tables:
 //   StartupToIdle/1M     vs IndexBuild/1M + StartupToIdle/0   (within 1.5x)
+//   IndexBuildAndReopen/1M: the store's whole share of start-up, for reading
+//   the first figure (start-up must open the table again and attach the index)
 //   OpenBrowseWindow/1M  vs OpenBrowseWindow/1k               (within 1.2x)
 // StartupToIdle runs the whole start-up sequence (eight tables opened, the
 // customer-name index built over the appointments table of N records, the
@@ -86,6 +88,24 @@ void BM_IndexBuild(benchmark::State& state)
     }
 }
 
+// The store's part of start-up alone: the index build, then the re-open
+// with the index attached, as STARTUP does it on work area 1.
+void BM_IndexBuildAndReopen(benchmark::State& state)
+{
+    const fs::path& folder = folderFor(state.range(0));
+    for (auto _ : state) {
+        qor::store::WorkAreas areas(folder);
+        const Clock::time_point start = Clock::now();
+        areas.DBSELECTAREA(1);
+        areas.DBUSEAREA("appointments.dbf");
+        areas.DBCREATEINDEX("customers", "customer", "CUSTOMER");
+        areas.DBUSEAREA("appointments");
+        areas.DBSETINDEX("customers");
+        areas.DBGOTOP();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+
 void BM_OpenBrowseWindow(benchmark::State& state)
 {
     const fs::path& folder = folderFor(state.range(0));
@@ -119,6 +139,7 @@ void BM_OpenBrowseWindow(benchmark::State& state)
 
 BENCHMARK(BM_StartupToIdle)->Arg(0)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_IndexBuild)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IndexBuildAndReopen)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenBrowseWindow)->Arg(1000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv)

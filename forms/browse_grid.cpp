@@ -3,8 +3,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "core/names.h"
 #include "forms/browse_model.h"
@@ -49,13 +51,17 @@ private:
 };
 
 BrowseGrid::BrowseGrid(QWidget* parent, Program& program, std::string windowName, BrowseSpec spec)
-    : QTableView(parent), program_(program), windowName_(std::move(windowName)), spec_(std::move(spec))
+    : QTableView(parent),
+      program_(program),
+      windowName_(std::move(windowName)),
+      spec_(std::move(spec)),
+      pageBar_(new QScrollBar(Qt::Vertical, this))
 {
     Gui& gui = program_.gui;
     model_ =
         std::make_unique<BrowseModel>(program_.areas, program_.output.dateFormat(), spec_, [&gui](std::string message) {
-            // A cell read failed while the view was painting: report it once
-            // control is back in the loop, never from inside the paint.
+            // A cell read failed while the view was painting: report it
+            // once control is back in the loop, never from the paint.
             QTimer::singleShot(0, [&gui, message] { gui.fail(message); });
         });
     setModel(model_.get());
@@ -72,11 +78,15 @@ BrowseGrid::BrowseGrid(QWidget* parent, Program& program, std::string windowName
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
+    // The view never scrolls its page; the grid's own bar moves the page.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setViewportMargins(0, 0, pageBar_->sizeHint().width(), 0);
+    connect(pageBar_, &QScrollBar::valueChanged, this, [this](int value) { showPage(value); });
 
     connect(this, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& index) { doubleClickCell(index.row(), index.column()); });
+            [this](const QModelIndex& index) { doubleClickCell(model_->base() + index.row(), index.column()); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { synchronise(current); });
+            [this](const QModelIndex& current) { rowChosen(current); });
 }
 
 BrowseGrid::~BrowseGrid()
@@ -91,90 +101,199 @@ void BrowseGrid::runGridAction(std::string_view what, const std::function<void()
                            windowName_ + "." + objectName().toStdString() + "." + std::string(what));
 }
 
-void BrowseGrid::showFirstRow(std::int64_t recno)
+std::int64_t BrowseGrid::rowCount() const
 {
-    const int row = model_->rowOfRecno(recno);
-    if (row < 0)
-        return;
-    const QModelIndex index = model_->index(row, 0);
-    scrollTo(index, QAbstractItemView::PositionAtTop);
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    return model_->totalRows();
+}
+
+int BrowseGrid::visibleRows() const
+{
+    return std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+}
+
+void BrowseGrid::updateScrollBar()
+{
+    const std::int64_t last = std::max<std::int64_t>(0, model_->totalRows() - visibleRows());
+    const QSignalBlocker quiet(pageBar_);
+    pageBar_->setRange(0, static_cast<int>(last));
+    pageBar_->setPageStep(visibleRows());
+    pageBar_->setSingleStep(1);
+    pageBar_->setValue(static_cast<int>(model_->base()));
+    const QRect inner = contentsRect();
+    const int width = pageBar_->sizeHint().width();
+    pageBar_->setGeometry(inner.right() - width + 1, inner.top() + horizontalHeader()->height(), width,
+                          inner.height() - horizontalHeader()->height());
+}
+
+void BrowseGrid::showPage(std::int64_t base)
+{
+    const bool wasPlacing = placing_;
+    placing_ = true;
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    const std::int64_t last = std::max<std::int64_t>(0, model_->totalRows() - visibleRows());
+    model_->setWindow(std::clamp<std::int64_t>(base, 0, last), visibleRows() + 1);
+    const std::int64_t first = model_->base();
+    const int rows = model_->rowCount();
+    if (cursor_ >= first && cursor_ < first + rows)
+        selectionModel()->setCurrentIndex(model_->index(static_cast<int>(cursor_ - first), column),
+                                          QItemSelectionModel::NoUpdate);
+    else
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    if (highlight_ >= first && highlight_ < first + rows)
+        selectionModel()->select(model_->index(static_cast<int>(highlight_ - first), 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        selectionModel()->clearSelection();
+    updateScrollBar();
+    QTableView::verticalScrollBar()->setValue(0);
+    placing_ = wasPlacing;
+}
+
+void BrowseGrid::bringIntoView(std::int64_t row)
+{
+    const std::int64_t first = model_->base();
+    if (row < first)
+        showPage(row);
+    else if (row >= first + visibleRows())
+        showPage(row - visibleRows() + 1);
 }
 
 void BrowseGrid::fill()
 {
-    store::WorkArea* area = nullptr;
     model_->load(true);
-    area = &model_->area();
+    store::WorkArea& area = model_->area();
     for (int i = 0; i < static_cast<int>(spec_.headers.size()); ++i)
         setColumnWidth(i, i < static_cast<int>(spec_.widths.size()) ? spec_.widths[i] : 0);
-    if (area->eof()) {
+    highlight_ = cursor_ = -1;
+    if (area.eof()) {
         model_->load(false);  // at the end position there is no page to show
+        showPage(0);
         return;
     }
-    const bool synchronising = program_.browseSynchronisation;
-    program_.browseSynchronisation = false;  // opening is not a move of the highlight
-    showFirstRow(area->recno());
+    // The page starts with the table's current record, the keyboard cursor
+    // on it; the highlight is the record the form asks for (none for 0).
+    cursor_ = model_->positionOfRecno(area.recno());
     if (spec_.value > 0)
-        highlightRecord(spec_.value);
-    program_.browseSynchronisation = synchronising;
+        highlight_ = model_->positionOfRecno(spec_.value);
+    showPage(cursor_);
 }
 
 void BrowseGrid::refresh()
 {
-    const std::int64_t highlighted = highlightedRecord();
-    const std::int64_t current = currentIndex().isValid() ? model_->recnoOfRow(currentIndex().row()) : 0;
-    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-    const bool synchronising = program_.browseSynchronisation;
-    program_.browseSynchronisation = false;
+    const std::int64_t highlighted = model_->recnoAt(highlight_);
+    const std::int64_t cursorRecord = model_->recnoAt(cursor_);
+    const std::int64_t topRecord = model_->recnoAt(model_->base());
     model_->load(true);
-    if (highlighted > 0)
-        highlightRecord(highlighted);
-    else if (current > 0 && model_->rowOfRecno(current) >= 0)
-        selectionModel()->setCurrentIndex(model_->index(model_->rowOfRecno(current), column),
-                                          QItemSelectionModel::NoUpdate);
-    program_.browseSynchronisation = synchronising;
+    highlight_ = highlighted > 0 ? model_->positionOfRecno(highlighted) : -1;
+    cursor_ = cursorRecord > 0 ? model_->positionOfRecno(cursorRecord) : -1;
+    const std::int64_t top = topRecord > 0 ? model_->positionOfRecno(topRecord) : 0;
+    showPage(std::max<std::int64_t>(0, top));
+    if (highlight_ >= 0)
+        bringIntoView(highlight_);
 }
 
 std::int64_t BrowseGrid::highlightedRecord() const
 {
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    if (rows.isEmpty())
-        return 0;
-    return model_->recnoOfRow(rows.first().row());
+    return highlight_ >= 0 ? model_->recnoAt(highlight_) : 0;
 }
 
 void BrowseGrid::highlightRecord(std::int64_t recno)
 {
-    const int row = model_->rowOfRecno(recno);
+    const std::int64_t row = recno > 0 ? model_->positionOfRecno(recno) : -1;
     if (row < 0) {
-        clearSelection();
+        highlight_ = -1;
+        showPage(model_->base());
         return;
     }
     highlightRow(row);
 }
 
-void BrowseGrid::highlightRow(int row)
+void BrowseGrid::highlightRow(std::int64_t row)
 {
-    if (row < 0 || row >= model_->rowCount())
+    if (row < 0 || row >= model_->totalRows())
         return;
-    const QModelIndex index = model_->index(row, currentIndex().isValid() ? currentIndex().column() : 0);
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    scrollTo(index);
+    bringIntoView(row);
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    selectionModel()->setCurrentIndex(model_->index(static_cast<int>(row - model_->base()), column),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void BrowseGrid::synchronise(const QModelIndex& current)
+void BrowseGrid::rowChosen(const QModelIndex& current)
 {
-    if (!program_.browseSynchronisation || !current.isValid() || !model_->isLoaded())
+    if (placing_ || !current.isValid())
         return;
-    const std::int64_t recno = model_->recnoOfRow(current.row());
+    // The operator moved the highlight (click, keys, or a script's row).
+    cursor_ = highlight_ = model_->base() + current.row();
+    if (!program_.browseSynchronisation || !model_->isLoaded())
+        return;
+    const std::int64_t recno = model_->recnoAt(highlight_);
     if (recno > 0)
         runGridAction("move", [this, recno] { model_->area().goTo(recno); });
 }
 
-void BrowseGrid::doubleClickCell(int row, int column)
+QModelIndex BrowseGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    if (row < 0 || row >= model_->rowCount())
+    const std::int64_t total = model_->totalRows();
+    if (total == 0)
+        return {};
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    std::int64_t row = cursor_ >= 0 ? cursor_ : model_->base();
+    switch (action) {
+        case MoveUp:
+        case MovePrevious:
+            row -= 1;
+            break;
+        case MoveDown:
+        case MoveNext:
+            row += 1;
+            break;
+        case MovePageUp:
+            row -= visibleRows();
+            break;
+        case MovePageDown:
+            row += visibleRows();
+            break;
+        case MoveHome:
+            row = 0;
+            break;
+        case MoveEnd:
+            row = total - 1;
+            break;
+        case MoveLeft:
+        case MoveRight: {
+            const QModelIndex sideways = QTableView::moveCursor(action, modifiers);
+            return sideways.isValid() ? sideways : currentIndex();
+        }
+    }
+    row = std::clamp<std::int64_t>(row, 0, total - 1);
+    bringIntoView(row);
+    return model_->index(static_cast<int>(row - model_->base()), column);
+}
+
+void BrowseGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    // Only sideways: the page is always shown from its first row.
+    QTableView::scrollTo(index, hint);
+    QTableView::verticalScrollBar()->setValue(0);
+}
+
+void BrowseGrid::wheelEvent(QWheelEvent* event)
+{
+    const int steps = event->angleDelta().y() / 40;  // three rows a notch
+    if (steps != 0)
+        pageBar_->setValue(pageBar_->value() - steps);
+    event->accept();
+}
+
+void BrowseGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    showPage(model_->base());
+}
+
+void BrowseGrid::doubleClickCell(std::int64_t row, int column)
+{
+    if (row < 0 || row >= model_->totalRows())
         return;
     if (spec_.allowEdit) {
         editCell(row, column);
@@ -185,17 +304,22 @@ void BrowseGrid::doubleClickCell(int row, int column)
         program_.gui.runAction(spec_.onDoubleClick, windowName_, windowName_ + "." + objectName().toStdString());
 }
 
-bool BrowseGrid::editCell(int row, int column)
+bool BrowseGrid::editCell(std::int64_t row, int column)
 {
-    if (!spec_.allowEdit || row < 0 || row >= model_->rowCount())
-        return false;
-    const QModelIndex index = model_->index(row, column);
-    if (!(model_->flags(index) & Qt::ItemIsEditable))
+    if (!spec_.allowEdit || row < 0 || row >= model_->totalRows())
         return false;
     highlightRow(row);
+    const QModelIndex index = model_->index(static_cast<int>(row - model_->base()), column);
+    if (!(model_->flags(index) & Qt::ItemIsEditable))
+        return false;
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     edit(index);
     return state() == QAbstractItemView::EditingState;
+}
+
+QString BrowseGrid::cellText(std::int64_t row, int column) const
+{
+    return model_->textAt(row, column);
 }
 
 int BrowseGrid::columnNamed(std::string_view name) const
@@ -216,9 +340,9 @@ int BrowseGrid::columnNamed(std::string_view name) const
 void BrowseGrid::writeCell(const QModelIndex& index, const QString& text)
 {
     const int field = model_->fieldOfColumn(index.column());
-    if (field < 0)
-        return;
     const std::int64_t recno = model_->recnoOfRow(index.row());
+    if (field < 0 || recno == 0)
+        return;
     runGridAction("edit", [&] {
         store::WorkArea& area = model_->area();
         const Value value = model_->valueFromText(index.column(), text);
@@ -229,7 +353,8 @@ void BrowseGrid::writeCell(const QModelIndex& index, const QString& text)
         area.put(field, value);
         area.goTo(saved);
     });
-    model_->rowChanged(index.row());
+    if (!program_.gui.ending())
+        model_->rowChanged(index.row());
 }
 
 void BrowseGrid::appendRecord()
@@ -245,22 +370,18 @@ void BrowseGrid::appendRecord()
     if (appended == 0 || program_.gui.ending())
         return;
     refresh();
-    const int row = model_->rowOfRecno(appended);
+    const std::int64_t row = model_->positionOfRecno(appended);
     int column = 0;
-    while (column < model_->columnCount() && !(model_->flags(model_->index(row, column)) & Qt::ItemIsEditable))
+    while (column < model_->columnCount() && model_->fieldOfColumn(column) < 0)
         ++column;
-    if (column < model_->columnCount())
-        editCell(row, column);
-    else
+    if (column >= model_->columnCount() || !editCell(row, column))
         highlightRow(row);
 }
 
 void BrowseGrid::deleteHighlighted()
 {
-    const QModelIndex current = currentIndex();
-    const std::int64_t recno = highlightedRecord() > 0 ? highlightedRecord()
-                               : current.isValid()     ? model_->recnoOfRow(current.row())
-                                                       : 0;
+    const std::int64_t row = highlight_ >= 0 ? highlight_ : cursor_;
+    const std::int64_t recno = model_->recnoAt(row);
     if (recno == 0)
         return;
     runGridAction("delete", [&] {
@@ -289,7 +410,7 @@ void BrowseGrid::keyPressEvent(QKeyEvent* event)
     }
     if (spec_.allowEdit && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain &&
         state() != QAbstractItemView::EditingState && currentIndex().isValid()) {
-        editCell(currentIndex().row(), currentIndex().column());
+        editCell(model_->base() + currentIndex().row(), currentIndex().column());
         return;
     }
     QTableView::keyPressEvent(event);

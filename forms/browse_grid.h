@@ -14,14 +14,22 @@
 // granted to this single-user program). With allow edit off, a double-click
 // runs the grid's double-click action. Edits, appends and deletes leave the
 // table's current record where it was.
+//
+// The view holds one page of rows at a time (see BrowseModel); the grid's
+// own scroll bar, the arrow, Page Up/Down, Home and End keys and the wheel
+// move the page over the whole table, so opening and scrolling cost the
+// same over a thousand records or a million.
 #pragma once
 
 #include <QTableView>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "forms/window_spec.h"
+
+class QScrollBar;
 
 namespace qor::forms {
 
@@ -38,34 +46,55 @@ public:
     // Re-reads the rows, keeping the highlighted record.
     void refresh();
 
+    // Rows are counted over the whole table (order positions), not the page.
+    std::int64_t rowCount() const;
     std::int64_t highlightedRecord() const;    // 0: no row highlighted
     void highlightRecord(std::int64_t recno);  // 0: none
-    // Highlights a row (0-based), as the operator's click or arrow keys do.
-    void highlightRow(int row);
+    // Highlights a row (0-based order position), as the operator's click or
+    // arrow keys do, scrolling it into view.
+    void highlightRow(std::int64_t row);
     // What a double-click on a cell does (edit in place, or the action).
-    void doubleClickCell(int row, int column);
+    void doubleClickCell(std::int64_t row, int column);
     // Opens the in-place editor on a cell (allow edit only).
-    bool editCell(int row, int column);
+    bool editCell(std::int64_t row, int column);
+    QString cellText(std::int64_t row, int column) const;
     // Column of a header text or field expression (case-insensitive), or -1.
     int columnNamed(std::string_view name) const;
     BrowseModel& model() const { return *model_; }
+    // The bar that moves the page over the table.
+    QScrollBar* pageScrollBar() const { return pageBar_; }
     const BrowseSpec& spec() const { return spec_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
     void runGridAction(std::string_view what, const std::function<void()>& body);
     void writeCell(const QModelIndex& index, const QString& text);
     void appendRecord();
     void deleteHighlighted();
-    void synchronise(const QModelIndex& current);
-    void showFirstRow(std::int64_t recno);
+    void rowChosen(const QModelIndex& current);
+    // Rows fully visible in the viewport.
+    int visibleRows() const;
+    // Moves the page so that order position `row` is on it.
+    void bringIntoView(std::int64_t row);
+    // Moves the page to start at `base` and puts the highlight and the
+    // keyboard cursor back on their rows when they are on the page.
+    void showPage(std::int64_t base);
+    void updateScrollBar();
 
     Program& program_;
     std::string windowName_;
     BrowseSpec spec_;
     std::unique_ptr<BrowseModel> model_;
+    QScrollBar* pageBar_;
+    std::int64_t highlight_ = -1;  // order position of the highlighted row
+    std::int64_t cursor_ = -1;     // order position of the keyboard cursor
+    bool placing_ = false;         // the grid itself is setting the view's rows
     friend class BrowseDelegate;
 };
 

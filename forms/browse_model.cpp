@@ -1,5 +1,6 @@
 #include "forms/browse_model.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/error.h"
@@ -71,23 +72,59 @@ void BrowseModel::load(bool showRows)
     beginResetModel();
     area_ = area;
     columns_ = std::move(columns);
-    showRows_ = showRows;
+    total_ = showRows ? area->lastrec() : 0;
+    base_ = std::clamp<std::int64_t>(base_, 0, std::max<std::int64_t>(0, total_ - pageRows_));
     endResetModel();
+}
+
+void BrowseModel::setWindow(std::int64_t base, int pageRows)
+{
+    pageRows = std::max(1, pageRows);
+    base = std::clamp<std::int64_t>(base, 0, std::max<std::int64_t>(0, total_ - 1));
+    if (base == base_ && pageRows == pageRows_)
+        return;
+    beginResetModel();
+    base_ = base;
+    pageRows_ = pageRows;
+    endResetModel();
+}
+
+std::int64_t BrowseModel::recnoAt(std::int64_t position) const
+{
+    if (area_ == nullptr || !area_->isUsed() || position < 0 || position >= total_)
+        return 0;
+    return area_->recnoAt(position);
+}
+
+std::int64_t BrowseModel::positionOfRecno(std::int64_t recno) const
+{
+    if (area_ == nullptr || !area_->isUsed() || recno < 1 || recno > area_->lastrec())
+        return -1;
+    const std::int64_t position = area_->positionOf(recno);
+    return position < total_ ? position : -1;
 }
 
 std::int64_t BrowseModel::recnoOfRow(int row) const
 {
-    if (area_ == nullptr || row < 0 || row >= rowCount())
+    if (row < 0 || row >= rowCount())
         return 0;
-    return area_->recnoAt(row);
+    return recnoAt(base_ + row);
 }
 
 int BrowseModel::rowOfRecno(std::int64_t recno) const
 {
-    if (area_ == nullptr || !showRows_ || recno < 1 || recno > area_->lastrec())
+    const std::int64_t position = positionOfRecno(recno);
+    if (position < base_ || position >= base_ + rowCount())
         return -1;
-    const std::int64_t position = area_->positionOf(recno);
-    return position < 0 ? -1 : static_cast<int>(position);
+    return static_cast<int>(position - base_);
+}
+
+QString BrowseModel::textAt(std::int64_t position, int column) const
+{
+    const std::int64_t recno = recnoAt(position);
+    if (recno == 0 || column < 0 || column >= static_cast<int>(columns_.size()))
+        return {};
+    return cellText(columns_[column], recno);
 }
 
 int BrowseModel::fieldOfColumn(int column) const
@@ -119,9 +156,9 @@ Value BrowseModel::valueFromText(int column, const QString& text) const
 
 int BrowseModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid() || area_ == nullptr || !showRows_ || !area_->isUsed())
+    if (parent.isValid() || area_ == nullptr || !area_->isUsed())
         return 0;
-    return static_cast<int>(area_->lastrec());
+    return static_cast<int>(std::clamp<std::int64_t>(total_ - base_, 0, pageRows_));
 }
 
 int BrowseModel::columnCount(const QModelIndex& parent) const
@@ -159,7 +196,8 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const
     if (index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     try {
-        return cellText(columns_[index.column()], area_->recnoAt(index.row()));
+        const std::int64_t recno = recnoOfRow(index.row());
+        return recno == 0 ? QString() : cellText(columns_[index.column()], recno);
     } catch (const RuntimeError& e) {
         reportFault_(e.message());
     } catch (const std::exception& e) {

@@ -1,11 +1,14 @@
 // The rows and columns of a browse grid, read from a work area on demand.
 //
-// Row r is the record at order position r of the area (index order where
-// the area has a controlling index, record order otherwise); every record
-// is a row, marked ones included. Cells are read when the view asks for
-// them, through WorkArea::getAt, which never moves the area: filling and
-// scrolling leave the table's current record and the selected work area as
-// they were, and no whole table is ever loaded.
+// The grid's rows are the records in the area's order (index order where
+// the area has a controlling index, record order otherwise), marked ones
+// included: order position p is the grid's row p. The model holds only a
+// window of them, the page the view shows (rows base() .. base()+rowCount()-1),
+// so a view over a million records costs what a view over a page costs;
+// the grid moves the window as the operator scrolls. Cells are read when the
+// view asks for them, through WorkArea::getAt, which never moves the area:
+// filling and scrolling leave the table's current record and the selected
+// work area as they were, and no whole table is ever loaded.
 //
 // Cell texts: a number as its number text without blanks, a date as its
 // date text, a logical as ".T."/".F.", characters without trailing blanks,
@@ -44,8 +47,20 @@ public:
 
     store::WorkArea& area() const { return *area_; }
     bool isLoaded() const { return area_ != nullptr; }
-    std::int64_t recnoOfRow(int row) const;
-    int rowOfRecno(std::int64_t recno) const;  // -1 when not shown
+
+    // --- the whole grid, by order position
+    std::int64_t totalRows() const { return total_; }
+    std::int64_t recnoAt(std::int64_t position) const;       // 0 outside the rows
+    std::int64_t positionOfRecno(std::int64_t recno) const;  // -1 when not a row
+    QString textAt(std::int64_t position, int column) const;
+
+    // --- the window the view holds
+    std::int64_t base() const { return base_; }
+    // Moves the window to start at `base` (kept inside the rows) and hold
+    // `pageRows` rows.
+    void setWindow(std::int64_t base, int pageRows);
+    std::int64_t recnoOfRow(int row) const;    // a row of the window
+    int rowOfRecno(std::int64_t recno) const;  // -1 when outside the window
     // The value an in-place edit writes for `text`, for the field of `column`
     // (-1 field: not editable).
     int fieldOfColumn(int column) const;
@@ -75,7 +90,9 @@ private:
     std::function<void(std::string)> reportFault_;
     store::WorkArea* area_ = nullptr;
     std::vector<Column> columns_;
-    bool showRows_ = false;
+    std::int64_t total_ = 0;
+    std::int64_t base_ = 0;
+    int pageRows_ = 1;
 };
 
 }  // namespace qor::forms

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTest>
 
 #include "forms/browse_grid.h"
@@ -67,7 +68,7 @@ protected:
         w.end();
     }
     BrowseGrid& grid() { return *static_cast<BrowseGrid*>(program->gui.control("grid", "Browse_1").widget); }
-    QString cell(int row, int column) { return grid().model().index(row, column).data().toString(); }
+    QString cell(int row, int column) { return grid().cellText(row, column); }
 
     // Activates "grid", runs `body` once it is up, then releases it.
     void whileOpen(const std::function<void()>& body)
@@ -93,7 +94,7 @@ TEST_F(BrowseTest, CellTextsPerType)
 {
     defineGrid(allColumns());
     whileOpen([&] {
-        ASSERT_EQ(grid().model().rowCount(), 3);
+        ASSERT_EQ(grid().rowCount(), 3);
         EXPECT_EQ(cell(0, 0), "Zed");  // no trailing blanks
         EXPECT_EQ(cell(0, 1), "12.50");
         EXPECT_EQ(cell(2, 1), "1234.57");
@@ -143,7 +144,7 @@ TEST_F(BrowseTest, EmptyWhenTheTableIsAtItsEndPosition)
     area().goTo(99);
     ASSERT_TRUE(area().eof());
     defineGrid(allColumns());
-    whileOpen([&] { EXPECT_EQ(grid().model().rowCount(), 0); });
+    whileOpen([&] { EXPECT_EQ(grid().rowCount(), 0); });
 }
 
 TEST_F(BrowseTest, SynchronisationMovesTheTableNotTheSelection)
@@ -211,7 +212,7 @@ TEST_F(BrowseTest, AppendOpensTheEditorOnANewRecord)
     whileOpen([&] {
         QTest::keyClick(&grid(), Qt::Key_A, Qt::AltModifier);
         EXPECT_EQ(area().lastrec(), 4);
-        EXPECT_EQ(grid().model().rowCount(), 4);
+        EXPECT_EQ(grid().rowCount(), 4);
         QLineEdit* editor = grid().viewport()->findChild<QLineEdit*>();
         ASSERT_NE(editor, nullptr);
         editor->setText("Dora");
@@ -245,7 +246,7 @@ TEST_F(BrowseTest, DeleteAsksAndMarksOnly)
         later([&] { program->gui.openBoxes().back()->button(QMessageBox::Yes)->click(); });
         QTest::keyClick(&grid(), Qt::Key_Delete);
         EXPECT_TRUE(area().deletedAt(2));
-        EXPECT_EQ(grid().model().rowCount(), 3);  // the row stays
+        EXPECT_EQ(grid().rowCount(), 3);  // the row stays
         EXPECT_EQ(area().recno(), 1);
     });
 }
@@ -277,9 +278,57 @@ TEST_F(BrowseTest, RefreshKeepsTheHighlightedRecord)
         program->areas.DBGOTO(1);
         program->areas.DBAPPEND();
         program->gui.DOMETHOD("grid", "browse_1", " Refresh ");
-        EXPECT_EQ(grid().model().rowCount(), 4);
+        EXPECT_EQ(grid().rowCount(), 4);
         EXPECT_EQ(grid().highlightedRecord(), 3);
         EXPECT_DOUBLE_EQ(program->gui.value("grid", "Browse_1").number().value(), 3);
+    });
+}
+
+TEST_F(BrowseTest, PagesOverALongTable)
+{
+    for (int i = 4; i <= 500; ++i) {
+        program->areas.DBAPPEND();
+        area().put(0, Value("N" + std::to_string(i)));
+    }
+    area().goTo(300);
+    program->areas.DBSELECTAREA(5);
+    defineGrid(allColumns());
+    whileOpen([&] {
+        BrowseGrid& g = grid();
+        g.resize(400, 10 * g.verticalHeader()->defaultSectionSize() + g.horizontalHeader()->height() + 4);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g.rowCount(), 500);
+        EXPECT_LE(g.model().rowCount(), 12);  // the view holds a page, not the table
+        EXPECT_EQ(g.model().base(), 299);     // the page starts at the current record
+        EXPECT_EQ(cell(299, 0), "N300");
+
+        program->browseSynchronisation = true;
+        QTest::keyClick(&g, Qt::Key_End);
+        EXPECT_EQ(g.highlightedRecord(), 500);
+        EXPECT_EQ(area().recno(), 500);
+        EXPECT_EQ(g.model().base() + g.currentIndex().row(), 499);
+        QTest::keyClick(&g, Qt::Key_Home);
+        EXPECT_EQ(g.highlightedRecord(), 1);
+        EXPECT_EQ(g.model().base(), 0);
+        for (int i = 0; i < 15; ++i)
+            QTest::keyClick(&g, Qt::Key_Down);  // across the page's lower edge
+        EXPECT_EQ(g.highlightedRecord(), 16);
+        EXPECT_EQ(area().recno(), 16);
+        EXPECT_GT(g.model().base(), 0);
+        QTest::keyClick(&g, Qt::Key_PageDown);
+        EXPECT_GT(g.highlightedRecord(), 16);
+        EXPECT_EQ(program->areas.currentNumber(), 5);
+        program->browseSynchronisation = false;
+
+        // Scrolling away keeps the highlight on its record.
+        const std::int64_t highlighted = g.highlightedRecord();
+        g.highlightRecord(highlighted);
+        g.pageScrollBar()->setValue(400);
+        EXPECT_EQ(g.model().base(), 400);
+        EXPECT_EQ(g.highlightedRecord(), highlighted);
+        EXPECT_TRUE(g.selectionModel()->selectedRows().isEmpty());
+        g.highlightRecord(highlighted);
+        EXPECT_FALSE(g.selectionModel()->selectedRows().isEmpty());
     });
 }
 
