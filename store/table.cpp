@@ -129,6 +129,15 @@ std::string_view Table::record(std::int64_t recno) const
     return std::string_view(block_.data() + static_cast<std::size_t>(recno - blockFirst_) * length, length);
 }
 
+void Table::prefetch(std::int64_t recno) const
+{
+    if (recno < 1 || recno > recordCount())
+        return;
+    const std::uint64_t at = offsetOf(recno);
+    if (map_.length() >= at + header_.recordLength)
+        __builtin_prefetch(map_.data() + at);
+}
+
 std::string_view Table::storedField(std::string_view recordBytes, int field) const
 {
     const FieldInfo& f = header_.fields[static_cast<std::size_t>(field)];

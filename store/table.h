@@ -63,6 +63,9 @@ public:
     // The raw bytes of record `recno` (1..recordCount()), valid until the
     // next call on this table.
     std::string_view record(std::int64_t recno) const;
+    // A hint that record `recno` will be read soon (no effect outside the
+    // table or before the first jump has mapped the file).
+    void prefetch(std::int64_t recno) const;
     // The stored text of one field within a record's bytes.
     std::string_view storedField(std::string_view recordBytes, int field) const;
     // The value of one field within a record's bytes (memo text read from
