@@ -2,7 +2,12 @@
 
 #include "app/startup.h"
 #include "core/names.h"
+#include "forms/about_window.h"
+#include "forms/company_form.h"
+#include "forms/customer_form.h"
+#include "forms/product_form.h"
 #include "forms/program.h"
+#include "forms/service_form.h"
 
 namespace qor::app {
 
@@ -23,16 +28,16 @@ constexpr Entry kOperations[] = {
     {"CHARGECUST", nullptr},         // Create Invoice
     {"INVOICEDEPT", nullptr},        // Pay Invoice
     {"CASHCOUNT", nullptr},          // Cash Count
-    {"PRODDEPT", nullptr},           // Products
-    {"SERVICES", nullptr},           // Services
-    {"CUSTOMERS", nullptr},          // Customers
+    {"PRODDEPT", forms::PRODDEPT},           // Products
+    {"SERVICES", forms::SERVICES},           // Services
+    {"CUSTOMERS", forms::CUSTOMERS},          // Customers
     {"DAILYINCOMEREPORT", nullptr},  // Daily Report
     {"MONTHINCOMEREPORT", nullptr},  // Monthly Report
     {"YEARINCOMEREPORT", nullptr},   // Yearly Report
     {"MYAPPOINTMENTS", nullptr},     // List Today Appointments
     {"LISTSERVICEREC", nullptr},     // list all service records
-    {"COMPANYSETUP", nullptr},       // Company Setup
-    {"ABOUTSOFTWARE", nullptr},      // About QOR2015
+    {"COMPANYSETUP", forms::COMPANYSETUP},       // Company Setup
+    {"ABOUTSOFTWARE", forms::ABOUTSOFTWARE},      // About QOR2015
     {"SOFTEXIT", SOFTEXIT},          // shut down software
 };
 

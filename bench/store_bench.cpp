@@ -46,7 +46,8 @@ const fs::path& folderFor(std::int64_t records)
     auto it = folders.find(records);
     if (it != folders.end())
         return it->second;
-    const fs::path dir = fs::temp_directory_path() / ("qor-bench-" + std::to_string(getpid()) + "-" + std::to_string(records));
+    const fs::path dir =
+        fs::temp_directory_path() / ("qor-bench-" + std::to_string(getpid()) + "-" + std::to_string(records));
     fs::create_directories(dir);
     qor::bench::writeAppointments(dir / "appointments.dbf", records);
     qor::bench::writeSavecart(dir / "savecart.dbf", records);
@@ -125,12 +126,13 @@ void BM_ScanInIndexOrder(benchmark::State& state)
     store.DBSELECTAREA(1);
     store.DBUSEAREA("appointments.dbf");
     store.DBCREATEINDEX("customers", "customer", "CUSTOMER");
-    const int fieldCount = static_cast<int>(store.current().fields().size());
+    auto& area = store.current();
+    const int fieldCount = static_cast<int>(area.fields().size());
     for (auto _ : state) {
         std::size_t bytes = 0;
         for (store.DBGOTOP(); !store.eof(); store.DBSKIP(1))
             for (int f = 0; f < fieldCount; ++f)
-                bytes += store.current().get(f).text().size();
+                bytes += area.get(f).text().size();
         benchmark::DoNotOptimize(bytes);
     }
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 #include <utility>
 
 #include "core/error.h"
@@ -205,27 +206,36 @@ bool appendQuick(std::string& out, bool negative, double magnitude, int totalWid
     if (!(scaled < kExactScaledLimit))
         return false;
     // Truncation is the floor here (scaled is not negative), and exact.
-    const auto whole = static_cast<std::uint64_t>(scaled);
+    const auto whole = static_cast<std::int64_t>(scaled);
     const double fraction = scaled - static_cast<double>(whole);
     if (std::fabs(fraction - 0.5) <= 1e-15 * scaled)
         return false;
-    std::uint64_t n = whole + (fraction > 0.5 ? 1 : 0);
-    const bool isZero = n == 0;
+    const auto n = static_cast<std::uint64_t>(whole + (fraction > 0.5 ? 1 : 0));
 
-    // At most 16 digits, a sign, a leading 0 and a point.
-    std::array<char, 40> buf;  // filled from the end
-    char* end = buf.data() + buf.size();
-    char* p = end;
-    if (decimals > 0) {
-        const auto [whole, fraction] = splitAtDecimals(n, decimals);
-        p = writeDigitsBackward(p, fraction, decimals);
-        *--p = '.';
-        n = whole;
+    std::uint64_t integerPart = n, decimalPart = 0;
+    if (decimals > 0)
+        std::tie(integerPart, decimalPart) = splitAtDecimals(n, decimals);
+    int integerDigits = 1;  // integerPart < 2^52 < 10^16
+    while (integerDigits < static_cast<int>(kWholePowersOfTen.size()) &&
+           integerPart >= kWholePowersOfTen[static_cast<std::size_t>(integerDigits)])
+        ++integerDigits;
+    const bool minus = negative && n != 0;
+    const int length = (minus ? 1 : 0) + integerDigits + (decimals > 0 ? decimals + 1 : 0);
+    if (length > totalWidth) {
+        appendStars(out, totalWidth);
+        return true;
     }
-    p = writeDigitsBackward(p, n, 1);
-    if (negative && !isZero)
+    // Blanks over the whole width, then the digits written in place from the
+    // end (straight into the line, no copy through a scratch buffer).
+    out.append(static_cast<std::size_t>(totalWidth), ' ');
+    char* p = out.data() + out.size();
+    if (decimals > 0) {
+        p = writeDigitsBackward(p, decimalPart, decimals);
+        *--p = '.';
+    }
+    p = writeDigitsBackward(p, integerPart, 1);
+    if (minus)
         *--p = '-';
-    appendAligned(out, std::string_view(p, static_cast<std::size_t>(end - p)), totalWidth);
     return true;
 }
 

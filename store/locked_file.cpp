@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,6 +158,44 @@ void LockedFile::close()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+}
+
+FileMapping::~FileMapping()
+{
+    if (data_)
+        ::munmap(const_cast<char*>(data_), static_cast<std::size_t>(length_));
+}
+
+FileMapping::FileMapping(FileMapping&& other) noexcept : data_(other.data_), length_(other.length_)
+{
+    other.data_ = nullptr;
+    other.length_ = 0;
+}
+
+FileMapping& FileMapping::operator=(FileMapping&& other) noexcept
+{
+    if (this != &other) {
+        if (data_)
+            ::munmap(const_cast<char*>(data_), static_cast<std::size_t>(length_));
+        data_ = other.data_;
+        length_ = other.length_;
+        other.data_ = nullptr;
+        other.length_ = 0;
+    }
+    return *this;
+}
+
+FileMapping FileMapping::map(const LockedFile& file, std::uint64_t length)
+{
+    FileMapping mapping;
+    if (length == 0)
+        return mapping;
+    void* data = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_SHARED, file.descriptor(), 0);
+    if (data == MAP_FAILED)
+        throw readError(file.displayName(), errno);
+    mapping.data_ = static_cast<const char*>(data);
+    mapping.length_ = length;
+    return mapping;
 }
 
 void syncFolder(const std::filesystem::path& folder)

@@ -36,6 +36,7 @@ public:
     static Outcome createNew(const std::filesystem::path& path, std::string displayName, LockedFile& out, int& osError);
 
     bool isOpen() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
     const std::string& displayName() const { return name_; }
     std::uint64_t size() const;
 
@@ -51,6 +52,28 @@ private:
     LockedFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
     int fd_ = -1;
     std::string name_;
+};
+
+// A read-only shared mapping of a file's first `length` bytes. It sees the
+// file's later writes (one page cache). The length must be checked against
+// the file's size by the caller; the lock keeps this program's own writers
+// from shortening the file under it.
+class FileMapping {
+public:
+    FileMapping() = default;
+    ~FileMapping();
+    FileMapping(FileMapping&& other) noexcept;
+    FileMapping& operator=(FileMapping&& other) noexcept;
+    FileMapping(const FileMapping&) = delete;
+    FileMapping& operator=(const FileMapping&) = delete;
+
+    static FileMapping map(const LockedFile& file, std::uint64_t length);  // DBFNTX/1010 on failure
+    const char* data() const { return data_; }
+    std::uint64_t length() const { return length_; }
+
+private:
+    const char* data_ = nullptr;
+    std::uint64_t length_ = 0;
 };
 
 // Makes a rename in `folder` durable.

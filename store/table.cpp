@@ -100,22 +100,42 @@ std::string_view Table::record(std::int64_t recno) const
     if (recno < 1 || recno > recordCount())
         throw std::out_of_range("record number outside the table");
     const std::size_t length = header_.recordLength;
-    if (recno < blockFirst_ || recno >= blockFirst_ + blockCount_) {
-        const auto perBlock = static_cast<std::int64_t>(std::max<std::size_t>(1, kBlockBytes / length));
-        // Reading backwards (a grid paging up, skipping back) gets the block
-        // that ends at the record; reading forwards the one that starts there.
-        std::int64_t first = recno;
-        if (blockCount_ > 0 && recno < blockFirst_)
-            first = std::max<std::int64_t>(1, recno - perBlock + 1);
-        const std::int64_t count = std::min(perBlock, recordCount() - first + 1);
-        block_.resize(static_cast<std::size_t>(count) * length);
-        const std::size_t got = file_.readAt(offsetOf(first), std::span(block_.data(), block_.size()));
-        if (got < block_.size())
-            throw corruptionError(name());  // the file shrank under us
-        blockFirst_ = first;
-        blockCount_ = count;
+    const bool inOrder = recno == lastRead_ + 1 || recno == lastRead_ - 1;
+    lastRead_ = recno;
+    if (recno >= blockFirst_ && recno < blockFirst_ + blockCount_)
+        return std::string_view(block_.data() + static_cast<std::size_t>(recno - blockFirst_) * length, length);
+    if (!inOrder) {
+        // A jump: the mapping covers every counted record (checked against
+        // the file size when the table was opened, and grown only by our own
+        // appends).
+        const std::uint64_t end = offsetOf(recno) + length;
+        if (map_.length() < end)
+            map_ = FileMapping::map(file_, offsetOf(recordCount() + 1));
+        return std::string_view(map_.data() + offsetOf(recno), length);
     }
+    const auto perBlock = static_cast<std::int64_t>(std::max<std::size_t>(1, kBlockBytes / length));
+    // Reading backwards (a grid paging up, skipping back) gets the block
+    // that ends at the record; reading forwards the one that starts there.
+    std::int64_t first = recno;
+    if (blockCount_ > 0 && recno < blockFirst_)
+        first = std::max<std::int64_t>(1, recno - perBlock + 1);
+    const std::int64_t count = std::min(perBlock, recordCount() - first + 1);
+    block_.resize(static_cast<std::size_t>(count) * length);
+    const std::size_t got = file_.readAt(offsetOf(first), std::span(block_.data(), block_.size()));
+    if (got < block_.size())
+        throw corruptionError(name());  // the file shrank under us
+    blockFirst_ = first;
+    blockCount_ = count;
     return std::string_view(block_.data() + static_cast<std::size_t>(recno - blockFirst_) * length, length);
+}
+
+void Table::prefetch(std::int64_t recno) const
+{
+    if (recno < 1 || recno > recordCount())
+        return;
+    const std::uint64_t at = offsetOf(recno);
+    if (map_.length() >= at + header_.recordLength)
+        __builtin_prefetch(map_.data() + at);
 }
 
 std::string_view Table::storedField(std::string_view recordBytes, int field) const
@@ -212,6 +232,7 @@ void Table::rewrite(Keep keep)
     headerBytes_ = std::move(newHeader);
     header_.recordCount = kept;
     blockFirst_ = blockCount_ = 0;
+    map_ = FileMapping();
 }
 
 void Table::pack()

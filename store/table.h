@@ -4,8 +4,11 @@
 // Promises:
 //  - The table file and its memo file hold an exclusive OS lock while the
 //    Table lives; a second opening anywhere is refused (open() -> nullptr).
-//  - Records are read through a 64 KiB block buffer; the table is never read
-//    into memory whole.
+//  - The table is never read into memory whole. Records read in order (scans,
+//    pack, index build, skipping) come through a 64 KiB block buffer; a jump
+//    to a record elsewhere (key order, a grid page) reads it through a
+//    read-only mapping of the record area, so neither way costs more than
+//    the bytes it touches.
 //  - Writes are ordered so that killing the process at any moment leaves a
 //    table that opens and whose header agrees with the file: an appended
 //    record's bytes go first, the record count after; a memo text goes to
@@ -60,6 +63,9 @@ public:
     // The raw bytes of record `recno` (1..recordCount()), valid until the
     // next call on this table.
     std::string_view record(std::int64_t recno) const;
+    // A hint that record `recno` will be read soon (no effect outside the
+    // table or before the first jump has mapped the file).
+    void prefetch(std::int64_t recno) const;
     // The stored text of one field within a record's bytes.
     std::string_view storedField(std::string_view recordBytes, int field) const;
     // The value of one field within a record's bytes (memo text read from
@@ -96,8 +102,10 @@ private:
     std::string headerBytes_;  // as read, so a rewrite keeps every byte of it
     std::unique_ptr<MemoFile> memo_;
 
-    // The block buffer: whole records recno first_ .. first_ + count_ - 1.
+    // The block buffer: whole records blockFirst_ .. + blockCount_ - 1.
     mutable std::vector<char> block_;
+    mutable FileMapping map_;  // the records up to some count, for jumps
+    mutable std::int64_t lastRead_ = 0;
     mutable std::int64_t blockFirst_ = 0;
     mutable std::int64_t blockCount_ = 0;
 };

@@ -9,6 +9,11 @@
 
 namespace qor::store {
 
+namespace {
+// How many records ahead a key-order skip prefetches.
+constexpr std::int64_t kPrefetchDistance = 16;
+}  // namespace
+
 // The open table of a work area with its position and pending changes.
 class OpenTable {
 public:
@@ -17,6 +22,10 @@ public:
     std::vector<std::unique_ptr<KeyIndex>> indexes;  // the first one controls
 
     std::int64_t recno = 1;
+    // The current record's place in the area's order, or -1 when unknown;
+    // kept so that skipping through a million keys does not look every
+    // record up again in the index's reverse map.
+    std::int64_t position = -1;
     bool eof = true;  // the end-of-table position
     bool bof = true;
     bool found = false;
@@ -52,15 +61,17 @@ public:
             p += dir;
         return p;
     }
-    void place(std::int64_t r)
+    void place(std::int64_t r, std::int64_t orderPosition = -1)
     {
         recno = r;
+        position = orderPosition;
         record.assign(table->record(r));
         eof = bof = false;
     }
     void placeAtEnd(bool alsoBof)
     {
         recno = count() + 1;
+        position = -1;
         record.clear();
         eof = true;
         bof = alsoBof;
@@ -175,6 +186,8 @@ void WorkArea::writeBack()
     table.writeRecord(t.recno, t.record);
     for (auto& index : t.indexes)
         index->setKey(t.recno, table.storedField(t.record, index->keyField()));
+    if (!t.indexes.empty())
+        t.position = -1;  // a changed key may have moved the record in the order
     t.dirty = false;
 }
 
@@ -238,7 +251,7 @@ void WorkArea::skip(std::int64_t count)
     if (count > 0) {
         if (t.eof)
             return;
-        std::int64_t p = t.positionOf(t.recno);
+        std::int64_t p = t.position >= 0 ? t.position : t.positionOf(t.recno);
         for (std::int64_t i = 0; i < count; ++i) {
             p = t.qualifying(p + 1, +1, filter);
             if (p >= t.count()) {
@@ -246,9 +259,13 @@ void WorkArea::skip(std::int64_t count)
                 return;
             }
         }
-        t.place(t.recnoAt(p));
+        t.place(t.recnoAt(p), p);
+        // In key order the next records lie anywhere in the file: ask for
+        // them ahead so a scan does not wait on memory at every step.
+        if (t.controlling())
+            t.table->prefetch(t.recnoAt(p + kPrefetchDistance));
     } else if (count < 0) {
-        std::int64_t p = t.eof ? t.count() : t.positionOf(t.recno);
+        std::int64_t p = t.eof ? t.count() : (t.position >= 0 ? t.position : t.positionOf(t.recno));
         for (std::int64_t i = 0; i < -count; ++i) {
             const std::int64_t q = t.qualifying(p - 1, -1, filter);
             if (q < 0) {
@@ -263,7 +280,7 @@ void WorkArea::skip(std::int64_t count)
             }
             p = q;
         }
-        t.place(t.recnoAt(p));
+        t.place(t.recnoAt(p), p);
     } else if (!t.eof) {
         t.place(t.recno);  // skip(0) re-reads the record
     }

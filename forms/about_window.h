@@ -1,0 +1,13 @@
+// The about window Win_2, "About The Software": three pictures, no buttons,
+// at the screen's top-left corner (it is not centred). The operator closes
+// it with its close box.
+#pragma once
+
+namespace qor::forms {
+
+class Program;
+
+// Menu "System" / "About QOR2015"; returns when the window has been closed.
+void ABOUTSOFTWARE(Program& p);
+
+}  // namespace qor::forms

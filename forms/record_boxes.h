@@ -1,0 +1,42 @@
+// What the record forms share: the pairs of box and field they copy, the
+// arrows that wrap around the table, and the check that the numbers typed
+// fit their numeric fields before a record is written.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace qor::forms {
+
+class Program;
+
+// One text or numeric box and the field of the form's table it shows.
+// `caption` is the label the operator reads beside the box (used when a
+// number does not fit).
+struct BoxField {
+    std::string_view control;
+    std::string_view field;
+    std::string_view caption = {};
+};
+
+// Writes the fields of `alias`'s current record into the boxes of `window`,
+// in order, whichever work area is selected.
+void showRecord(Program& p, std::string_view window, std::string_view alias, std::span<const BoxField> boxes);
+// Copies the boxes into the fields of `alias`'s current record, in order.
+void storeBoxes(Program& p, std::string_view window, std::string_view alias, std::span<const BoxField> boxes);
+
+// Selects `area` and goes to the next record, or the first after the last;
+// on an empty table the end position.
+void goToNextRecord(Program& p, int area);
+// Selects `area` and goes to the previous record, or the last before the
+// first; on an empty table the end position.
+void goToPreviousRecord(Program& p, int area);
+
+// True when every numeric box of `numbers` holds a number its field of
+// `alias` can store (the width and decimals come from the table's header).
+// Otherwise shows a message box naming the first box's caption and the
+// largest value its field holds, and returns false: the caller then writes
+// nothing.
+bool numbersFit(Program& p, std::string_view window, std::string_view alias, std::span<const BoxField> numbers);
+
+}  // namespace qor::forms
