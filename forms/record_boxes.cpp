@@ -16,8 +16,12 @@ std::string largestValue(const store::FieldInfo& field)
     const int decimals = field.decimals > 0 ? field.decimals : 0;
     const int wholeDigits = field.width - (decimals > 0 ? decimals + 1 : 0);
     std::string text(static_cast<std::size_t>(wholeDigits > 0 ? wholeDigits : 1), wholeDigits > 0 ? '9' : '0');
-    if (decimals > 0)
-        text += "." + std::string(static_cast<std::size_t>(decimals), '9');
+    if (decimals > 0) {
+        // Appended in place: GCC 12 at -O3 reads the "." + string form as an
+        // overlapping copy and -Werror=restrict stops the Release build.
+        text += '.';
+        text.append(static_cast<std::size_t>(decimals), '9');
+    }
     return text;
 }
 
