@@ -3,7 +3,10 @@
 namespace qor {
 namespace {
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int daysInMonth(int y, int m)
 {
@@ -43,7 +46,7 @@ Date Date::fromParts(int year, int month, int day)
     Date date;
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
         return date;
-    date.days_ = daysFromCivil(year, month, day);
+    date.ymd_ = year * 10000 + month * 100 + day;
     return date;
 }
 
@@ -65,31 +68,18 @@ Date Date::fromStored(std::string_view s)
     return fromParts(parts[0], parts[1], parts[2]);
 }
 
-int Date::year() const
+std::int32_t Date::dayNumber() const
 {
-    if (isEmpty())
-        return 0;
-    int y, m, d;
-    civilFromDays(days_, y, m, d);
-    return y;
+    return isEmpty() ? 0 : daysFromCivil(year(), month(), day());
 }
 
-int Date::month() const
+Date Date::fromDayNumber(std::int32_t days)
 {
-    if (isEmpty())
-        return 0;
+    if (days < 1)
+        return {};
     int y, m, d;
-    civilFromDays(days_, y, m, d);
-    return m;
-}
-
-int Date::day() const
-{
-    if (isEmpty())
-        return 0;
-    int y, m, d;
-    civilFromDays(days_, y, m, d);
-    return d;
+    civilFromDays(days, y, m, d);
+    return fromParts(y, m, d);
 }
 
 int Date::dayOfWeek() const
@@ -97,15 +87,14 @@ int Date::dayOfWeek() const
     if (isEmpty())
         return 0;
     // 0001-01-01 (day 1) was a Monday.
-    return static_cast<int>(days_ % 7) + 1;
+    return static_cast<int>(dayNumber() % 7) + 1;
 }
 
 std::string Date::toStored() const
 {
     if (isEmpty())
         return std::string(8, ' ');
-    int y, m, d;
-    civilFromDays(days_, y, m, d);
+    const int y = year(), m = month(), d = day();
     std::string out(8, '0');
     auto put = [&out](std::size_t at, int width, int v) {
         for (int i = width - 1; i >= 0; --i, v /= 10)

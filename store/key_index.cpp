@@ -116,17 +116,29 @@ std::unique_ptr<KeyIndex> KeyIndex::load(const Table& table, std::filesystem::pa
     index->keys_.assign(static_cast<std::size_t>(count * keyLength), ' ');
     index->order_.resize(static_cast<std::size_t>(count));
     std::vector<bool> seen(static_cast<std::size_t>(count), false);
-    std::string entry(4 + index->keyLength_, '\0');
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.read(entry.data(), static_cast<std::streamsize>(entry.size()));
-        const std::uint64_t recno = le(entry, 0, 4);
-        if (!in || recno < 1 || recno > count || seen[recno - 1])
+    // Entries are read in chunks of a few thousand: one stream call per
+    // chunk, and no second copy of the whole index in memory.
+    const std::size_t entryLength = 4 + index->keyLength_;
+    const std::uint64_t perChunk = std::max<std::uint64_t>(1, (1u << 20) / entryLength);
+    std::string chunk;
+    for (std::uint64_t first = 0; first < count; first += perChunk) {
+        const std::uint64_t n = std::min(perChunk, count - first);
+        chunk.resize(static_cast<std::size_t>(n) * entryLength);
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        if (!in)
             throw damaged();
-        seen[recno - 1] = true;
-        std::memcpy(index->keys_.data() + (recno - 1) * keyLength, entry.data() + 4, index->keyLength_);
-        index->order_[i] = static_cast<std::uint32_t>(recno);
-        if (i > 0 && !index->less(index->order_[i - 1], index->order_[i]))
-            throw damaged();
+        for (std::uint64_t j = 0; j < n; ++j) {
+            const std::size_t at = static_cast<std::size_t>(j) * entryLength;
+            const std::uint64_t recno = le(chunk, at, 4);
+            if (recno < 1 || recno > count || seen[recno - 1])
+                throw damaged();
+            seen[recno - 1] = true;
+            std::memcpy(index->keys_.data() + (recno - 1) * keyLength, chunk.data() + at + 4, index->keyLength_);
+            const std::uint64_t i = first + j;
+            index->order_[i] = static_cast<std::uint32_t>(recno);
+            if (i > 0 && !index->less(index->order_[i - 1], index->order_[i]))
+                throw damaged();
+        }
     }
     return index;
 }

@@ -98,7 +98,11 @@ int WorkAreas::currentNumber() const
 
 WorkArea& WorkAreas::current()
 {
-    return area(current_);
+    // Areas are made once and never dropped, so the pointer stays good; it
+    // spares every DBSKIP and field read a map lookup.
+    if (currentArea_ == nullptr || currentArea_->number() != current_)
+        currentArea_ = &area(current_);
+    return *currentArea_;
 }
 
 WorkArea& WorkAreas::area(int number)

@@ -115,6 +115,7 @@ private:
     std::filesystem::path folder_;
     StoreSettings settings_;
     std::map<int, std::unique_ptr<WorkArea>> areas_;
+    WorkArea* currentArea_ = nullptr;  // area(current_), once looked up
     int current_ = 1;
 };
 
