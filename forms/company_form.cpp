@@ -61,6 +61,12 @@ void COMPANYSETUP(Program& p)
     w.label("Label_13", {50, 190, 100, 20}, "Website Address");
     w.textBox("website", {190, 190, 290, 20}, "Website");
     w.end();
+    if (!w.isNew()) {
+        // Asked for again while open: it comes to the front with what the
+        // operator has typed so far, not overwritten by the stored profile.
+        p.gui.activate(kWindow);
+        return;
+    }
     p.gui.center(kWindow);
     SHOWONLYRECORD(p);
     p.gui.activate(kWindow);

@@ -41,6 +41,13 @@ void SERVICES(Program& p)
     w.button("Button_1", {420, 210, 100, 28}, "Complete", [&p] { p.gui.release(kWindow); });
     w.button("Button_2", {410, 160, 100, 28}, "Delete All", {[&p] { SERVDBERASE(p); }, "SERVDBERASE"});
     w.end();
+    if (!w.isNew()) {
+        // Asked for again while open: it comes to the front as it is. Moving
+        // the table to record 1 now would make "Update Record" overwrite
+        // record 1 with the record the form shows.
+        p.gui.activate(kWindow);
+        return;
+    }
     p.gui.center(kWindow);
     p.areas.DBSELECTAREA(kServicesArea);
     p.areas.DBGOTO(1);
