@@ -91,6 +91,22 @@ void MaskedNumericBox::setNumber(const Number& n)
         setText(shown);
 }
 
+void MaskedNumericBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);  // selects all when tabbed into
+    selectOnPress_ = event->reason() == Qt::MouseFocusReason;
+}
+
+void MaskedNumericBox::mousePressEvent(QMouseEvent* event)
+{
+    // The press that brought the focus would put the caret among the
+    // blanks or after the last decimal, where no digit fits the mask.
+    QLineEdit::mousePressEvent(event);
+    if (selectOnPress_)
+        selectAll();
+    selectOnPress_ = false;
+}
+
 void MaskedNumericBox::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);

@@ -48,7 +48,9 @@ private:
 
 // Numeric entry shaped by a mask such as "9999999.99": as many digits
 // before and after the point as the mask has digit places, shown right-aligned
-// with all the mask's decimals.
+// with all the mask's decimals. Entering the box, by Tab or by a click,
+// selects the whole number, so what is typed replaces it: the shaped text
+// ("      0.00") itself takes no further digit.
 class MaskedNumericBox : public QLineEdit {
 public:
     MaskedNumericBox(QWidget* parent, std::string_view mask);
@@ -57,11 +59,14 @@ public:
     QString shaped(const Number& n) const;
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int integerPlaces_ = 0;
     int decimalPlaces_ = 0;
+    bool selectOnPress_ = false;  // focus came with this mouse press
 };
 
 // A picture scaled inside the box with its proportions kept, centred on the

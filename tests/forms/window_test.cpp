@@ -120,6 +120,34 @@ TEST_F(FormsTest, TypingIntoANumericBoxIsFiltered)
     EXPECT_EQ(box->cursorPosition(), 1);
 }
 
+// A click into a masked box showing "      0.00" selects the number, so the
+// digits typed replace it instead of being refused by the mask.
+TEST_F(FormsTest, TypingIntoAMaskedBoxReplacesTheNumberShown)
+{
+    auto w = program->gui.defineWindow({"due", "", 0, 0, 300, 200});
+    w.textBox("name", {10, 10, 100, 20});
+    w.maskedNumericBox("grdtotal", {10, 50, 120, 24}, "9999999.99", Number::decimal(0, 2));
+    w.end();
+    later([&] {
+        auto* box = static_cast<QLineEdit*>(program->gui.control("due", "grdtotal").widget);
+        box->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box->window()));
+        for (const int x : {box->width() - 3, 3}) {
+            program->gui.control("due", "name").widget->setFocus();
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(x, box->height() / 2));
+            QTest::keyClicks(box, "12.5");
+            EXPECT_EQ(box->text(), "12.5") << "clicked at " << x;
+        }
+        QTest::keyClicks(box, "91");  // a third decimal does not fit the mask
+        EXPECT_EQ(box->text(), "12.59");
+        program->gui.control("due", "name").widget->setFocus();
+        EXPECT_EQ(box->text(), "     12.59");
+        EXPECT_DOUBLE_EQ(program->gui.value("due", "grdtotal").number().value(), 12.59);
+        program->gui.release("due");
+    });
+    program->gui.activate("due");
+}
+
 TEST_F(FormsTest, WindowGeometryAndCentring)
 {
     auto w = program->gui.defineWindow({"corner", "", 0, 0, 307, 131});
