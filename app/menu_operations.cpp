@@ -20,25 +20,25 @@ struct Entry {
 
 // One line per menu operation; nullptr until its window is built.
 constexpr Entry kOperations[] = {
-    {"MAKEAPPT", nullptr},           // Create Appointment
-    {"CURRAPPT", nullptr},           // Browse Appointment
-    {"APPTCHNGE", nullptr},          // Cancel Appointment
-    {"ATTENDCUST", nullptr},         // Attending Appointment
-    {"SERVICEREC", nullptr},         // Browse Service Records
-    {"CHARGECUST", nullptr},         // Create Invoice
-    {"INVOICEDEPT", nullptr},        // Pay Invoice
-    {"CASHCOUNT", nullptr},          // Cash Count
-    {"PRODDEPT", forms::PRODDEPT},           // Products
-    {"SERVICES", forms::SERVICES},           // Services
+    {"MAKEAPPT", nullptr},                    // Create Appointment
+    {"CURRAPPT", nullptr},                    // Browse Appointment
+    {"APPTCHNGE", nullptr},                   // Cancel Appointment
+    {"ATTENDCUST", nullptr},                  // Attending Appointment
+    {"SERVICEREC", nullptr},                  // Browse Service Records
+    {"CHARGECUST", nullptr},                  // Create Invoice
+    {"INVOICEDEPT", nullptr},                 // Pay Invoice
+    {"CASHCOUNT", nullptr},                   // Cash Count
+    {"PRODDEPT", forms::PRODDEPT},            // Products
+    {"SERVICES", forms::SERVICES},            // Services
     {"CUSTOMERS", forms::CUSTOMERS},          // Customers
-    {"DAILYINCOMEREPORT", nullptr},  // Daily Report
-    {"MONTHINCOMEREPORT", nullptr},  // Monthly Report
-    {"YEARINCOMEREPORT", nullptr},   // Yearly Report
-    {"MYAPPOINTMENTS", nullptr},     // List Today Appointments
-    {"LISTSERVICEREC", nullptr},     // list all service records
-    {"COMPANYSETUP", forms::COMPANYSETUP},       // Company Setup
-    {"ABOUTSOFTWARE", forms::ABOUTSOFTWARE},      // About QOR2015
-    {"SOFTEXIT", SOFTEXIT},          // shut down software
+    {"DAILYINCOMEREPORT", nullptr},           // Daily Report
+    {"MONTHINCOMEREPORT", nullptr},           // Monthly Report
+    {"YEARINCOMEREPORT", nullptr},            // Yearly Report
+    {"MYAPPOINTMENTS", nullptr},              // List Today Appointments
+    {"LISTSERVICEREC", nullptr},              // list all service records
+    {"COMPANYSETUP", forms::COMPANYSETUP},    // Company Setup
+    {"ABOUTSOFTWARE", forms::ABOUTSOFTWARE},  // About QOR2015
+    {"SOFTEXIT", SOFTEXIT},                   // shut down software
 };
 
 }  // namespace
