@@ -46,10 +46,32 @@ bool KeyIndex::less(std::uint32_t a, std::uint32_t b) const
 
 void KeyIndex::sortAll()
 {
-    order_.resize(keys_.size() / std::max<std::size_t>(1, keyLength_));
-    for (std::size_t i = 0; i < order_.size(); ++i)
-        order_[i] = static_cast<std::uint32_t>(i + 1);
-    std::sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) { return less(a, b); });
+    const std::size_t count = keys_.size() / std::max<std::size_t>(1, keyLength_);
+    // Sorted as (first 8 key bytes as a big-endian number, record number)
+    // pairs, so most comparisons are one integer compare on data at hand
+    // rather than a memcmp through the key array; only equal prefixes look
+    // at the rest of the key. Same order as less().
+    struct Entry {
+        std::uint64_t prefix;
+        std::uint32_t recno;
+    };
+    std::vector<Entry> entries(count);
+    const std::size_t prefixLength = std::min<std::size_t>(8, keyLength_);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto* key = reinterpret_cast<const unsigned char*>(keys_.data() + i * keyLength_);
+        std::uint64_t prefix = 0;
+        for (std::size_t b = 0; b < 8; ++b)
+            prefix = (prefix << 8) | (b < prefixLength ? key[b] : 0u);
+        entries[i] = {prefix, static_cast<std::uint32_t>(i + 1)};
+    }
+    std::sort(entries.begin(), entries.end(), [this](const Entry& a, const Entry& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        return less(a.recno, b.recno);
+    });
+    order_.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order_[i] = entries[i].recno;
     positionsStale_ = true;
 }
 
@@ -159,7 +181,7 @@ void KeyIndex::save()
         bytes.append(keyOf(recno));
     }
     try {
-        replaceFileAtomically(file_, fileName_, bytes);
+        replaceFileAtomically(file_, fileName_, bytes, Durability::Rebuildable);
     } catch (const RuntimeError& e) {
         throw indexCreateError(fileName_, e.osError());
     }

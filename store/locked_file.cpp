@@ -225,21 +225,23 @@ Replacement beginReplacement(const std::filesystem::path& target, const std::str
     return r;
 }
 
-LockedFile finishReplacement(Replacement&& r)
+LockedFile finishReplacement(Replacement&& r, Durability durability)
 {
-    r.file.sync();
+    if (durability == Durability::Synced)
+        r.file.sync();
     if (::rename(r.temp.c_str(), r.target.c_str()) != 0)
         throw writeError(r.file.displayName(), errno);
-    syncFolder(r.target.parent_path());
+    if (durability == Durability::Synced)
+        syncFolder(r.target.parent_path());
     return std::move(r.file);
 }
 
 LockedFile replaceFileAtomically(const std::filesystem::path& target, const std::string& displayName,
-                                 std::string_view bytes)
+                                 std::string_view bytes, Durability durability)
 {
     Replacement r = beginReplacement(target, displayName);
     r.file.writeAt(0, std::span(bytes.data(), bytes.size()));
-    return finishReplacement(std::move(r));
+    return finishReplacement(std::move(r), durability);
 }
 
 }  // namespace qor::store

@@ -92,10 +92,15 @@ struct Replacement {
     std::filesystem::path temp;
     std::filesystem::path target;
 };
+// Synced: the new content is on disk before the rename and the rename
+// before the call returns (tables, memo files). Rebuildable: no syncs, for
+// a file made again from the table whenever it is needed (the name index,
+// rebuilt at every start-up), where a power cut can cost nothing.
+enum class Durability { Synced, Rebuildable };
 Replacement beginReplacement(const std::filesystem::path& target, const std::string& displayName);
-LockedFile finishReplacement(Replacement&& replacement);
+LockedFile finishReplacement(Replacement&& replacement, Durability durability = Durability::Synced);
 // The three steps for content already in memory.
 LockedFile replaceFileAtomically(const std::filesystem::path& target, const std::string& displayName,
-                                 std::string_view bytes);
+                                 std::string_view bytes, Durability durability = Durability::Synced);
 
 }  // namespace qor::store
