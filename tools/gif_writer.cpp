@@ -1,6 +1,7 @@
 #include "tools/gif_writer.h"
 
-#include <QFile>
+#include "tools/encoded_file.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -347,13 +348,7 @@ bool writeGif(const QImage& image, const QString& path, QString* error)
     const std::optional<QByteArray> bytes = encodeGif(image, error);
     if (!bytes)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*bytes) != bytes->size() ||
-        !file.flush()) {
-        *error = QStringLiteral("GIF: cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return writeEncodedFile(*bytes, path, "GIF", error);
 }
 
 }  // namespace qor

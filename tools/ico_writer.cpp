@@ -1,6 +1,7 @@
 #include "tools/ico_writer.h"
 
-#include <QFile>
+#include "tools/encoded_file.h"
+
 #include <cstdint>
 
 namespace qor {
@@ -99,13 +100,7 @@ bool writeIco(const QList<QImage>& pictures, const QString& path, QString* error
     const std::optional<QByteArray> bytes = encodeIco(pictures, error);
     if (!bytes)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*bytes) != bytes->size() ||
-        !file.flush()) {
-        *error = QStringLiteral("ICO: cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return writeEncodedFile(*bytes, path, "ICO", error);
 }
 
 }  // namespace qor

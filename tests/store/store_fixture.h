@@ -16,6 +16,7 @@
 #include "core/names.h"
 #include "store/table.h"
 #include "store/work_areas.h"
+#include "tests/support/temp_folder.h"
 
 namespace qor::store::testing {
 
@@ -40,27 +41,8 @@ inline FieldInfo M(const char* name)
     return {name, FieldType::Memo, 10, 0};
 }
 
-// A folder of its own, removed afterwards.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qor-store-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline std::string readFile(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using qor::testing::readFile;
+using qor::testing::TempFolder;
 
 inline void writeFile(const std::filesystem::path& p, const std::string& bytes)
 {
