@@ -31,10 +31,16 @@ holder=""
 stop_holder() { if [ -n "$holder" ]; then kill "$holder" 2>/dev/null || true; wait "$holder" 2>/dev/null || true; fi; }
 trap stop_holder EXIT
 if grep -q '^#! *other-copy' "$script"; then
-  printf 'wait 60000\n' > "$root/$name.hold.qor"
+  printf 'wait 300000\n' > "$root/$name.hold.qor"
   "$qor" --script "$root/$name.hold.qor" "$FOLDER" &
   holder=$!
-  for _ in $(seq 200); do flock -n "$FOLDER" true || break; sleep 0.05; done
+  # Under the sanitizers on a busy machine the other copy can take many
+  # seconds to start: wait for its lock as long as it is running (2 min).
+  for _ in $(seq 1200); do
+    flock -n "$FOLDER" true || break
+    kill -0 "$holder" 2>/dev/null || break
+    sleep 0.1
+  done
   if flock -n "$FOLDER" true; then echo "the other copy did not take the folder" >&2; exit 1; fi
 fi
 
