@@ -32,29 +32,16 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// A working folder per size, made once per run and removed at exit.
+// A working folder per size: qortool's empty tables, then the generated
+// appointments; made once per run.
 const fs::path& folderFor(std::int64_t records)
 {
-    static std::map<std::int64_t, fs::path> folders;
-    static struct Cleanup {
-        ~Cleanup()
-        {
-            for (auto& [n, f] : folders)
-                fs::remove_all(f);
-        }
-    } cleanup;
-    auto it = folders.find(records);
-    if (it == folders.end()) {
-        const fs::path f =
-            fs::temp_directory_path() / ("qor_app_bench_" + std::to_string(::getpid()) + "_" + std::to_string(records));
-        fs::remove_all(f);
+    return qor::bench::benchFolder("app", records, [records](const fs::path& f) {
         const std::string init = std::string(QORTOOL) + " init " + f.string() + " >/dev/null";
         if (std::system(init.c_str()) != 0)
             std::abort();
         qor::bench::writeAppointments(f / "appointments.dbf", records);
-        it = folders.emplace(records, f).first;
-    }
-    return it->second;
+    });
 }
 
 void BM_StartupToIdle(benchmark::State& state)

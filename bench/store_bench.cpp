@@ -32,26 +32,13 @@ using qor::store::WorkAreas;
 
 namespace {
 
-// One folder per size, made once per run and removed at exit.
+// The generated tables of one size, made once per run.
 const fs::path& folderFor(std::int64_t records)
 {
-    static std::map<std::int64_t, fs::path> folders;
-    static struct Cleanup {
-        ~Cleanup()
-        {
-            for (auto& [n, p] : folders)
-                fs::remove_all(p);
-        }
-    } cleanup;
-    auto it = folders.find(records);
-    if (it != folders.end())
-        return it->second;
-    const fs::path dir =
-        fs::temp_directory_path() / ("qor-bench-" + std::to_string(getpid()) + "-" + std::to_string(records));
-    fs::create_directories(dir);
-    qor::bench::writeAppointments(dir / "appointments.dbf", records);
-    qor::bench::writeSavecart(dir / "savecart.dbf", records);
-    return folders.emplace(records, dir).first->second;
+    return qor::bench::benchFolder("store", records, [records](const fs::path& dir) {
+        qor::bench::writeAppointments(dir / "appointments.dbf", records);
+        qor::bench::writeSavecart(dir / "savecart.dbf", records);
+    });
 }
 
 std::vector<char> readWholeFile(const fs::path& file)

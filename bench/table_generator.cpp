@@ -1,8 +1,11 @@
 #include "bench/table_generator.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -22,12 +25,12 @@ struct Field {
 constexpr std::array kFirst = {"James", "Mary",  "Robert", "Patricia", "John",   "Jennifer", "Michael", "Linda",
                                "David", "Susan", "Karen",  "Nancy",    "Daniel", "Lisa",     "Paul",    "Sandra",
                                "Mark",  "Donna", "Steven", "Carol",    "Kevin",  "Ruth",     "Brian",   "Sharon"};
-constexpr std::array kLast = {"Smith",  "Johnson", "Williams", "Brown",  "Jones",  "Garcia", "Miller", "Davis",
-                              "Wilson", "Anderson", "Thomas",  "Taylor", "Moore",  "Martin", "Lee",    "Thompson",
-                              "White",  "Harris",  "Clark",    "Lewis",  "Walker", "Young",  "Allen",  "King"};
-constexpr std::array kItems = {"Virus removal",   "Hard drive 1TB", "USB mouse",     "Keyboard",
+constexpr std::array kLast = {"Smith",  "Johnson",  "Williams", "Brown",  "Jones",  "Garcia", "Miller", "Davis",
+                              "Wilson", "Anderson", "Thomas",   "Taylor", "Moore",  "Martin", "Lee",    "Thompson",
+                              "White",  "Harris",   "Clark",    "Lewis",  "Walker", "Young",  "Allen",  "King"};
+constexpr std::array kItems = {"Virus removal",   "Hard drive 1TB", "USB mouse",      "Keyboard",
                                "Tune-up service", "RAM 8GB",        "On-site hourly", "Data recovery",
-                               "Monitor 24in",    "Network setup",  "Power supply",  "Printer cable"};
+                               "Monitor 24in",    "Network setup",  "Power supply",   "Printer cable"};
 
 class TableWriter {
 public:
@@ -89,7 +92,10 @@ private:
     std::string record_;
 };
 
-unsigned pick(std::mt19937& rng, std::size_t n) { return static_cast<unsigned>(rng() % n); }
+unsigned pick(std::mt19937& rng, std::size_t n)
+{
+    return static_cast<unsigned>(rng() % n);
+}
 
 std::string customerName(std::mt19937& rng)
 {
@@ -103,7 +109,8 @@ std::string customerName(std::mt19937& rng)
 void writeAppointments(const std::filesystem::path& file, std::int64_t records, unsigned seed)
 {
     std::mt19937 rng(seed);
-    TableWriter w(file, {{"CUSTOMER", 'C', 30, 0}, {"DATE", 'C', 10, 0}, {"TIME", 'C', 10, 0}, {"COMPLETED", 'C', 1, 0}},
+    TableWriter w(file,
+                  {{"CUSTOMER", 'C', 30, 0}, {"DATE", 'C', 10, 0}, {"TIME", 'C', 10, 0}, {"COMPLETED", 'C', 1, 0}},
                   records);
     char buf[32];
     for (std::int64_t i = 0; i < records; ++i) {
@@ -142,6 +149,29 @@ void writeSavecart(const std::filesystem::path& file, std::int64_t records, unsi
         w.set(5, item % 3 == 0 ? "service" : "product");
         w.emit();
     }
+}
+
+const std::filesystem::path& benchFolder(std::string_view purpose, std::int64_t records,
+                                         const std::function<void(const std::filesystem::path&)>& fill)
+{
+    namespace fs = std::filesystem;
+    static std::map<std::pair<std::string, std::int64_t>, fs::path> folders;
+    static struct Cleanup {
+        ~Cleanup()
+        {
+            for (auto& [key, folder] : folders)
+                fs::remove_all(folder);
+        }
+    } cleanup;
+    const auto key = std::make_pair(std::string(purpose), records);
+    if (auto it = folders.find(key); it != folders.end())
+        return it->second;
+    const fs::path folder = fs::temp_directory_path() / ("qor-bench-" + std::string(purpose) + "-" +
+                                                         std::to_string(getpid()) + "-" + std::to_string(records));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fill(folder);
+    return folders.emplace(key, folder).first->second;
 }
 
 }  // namespace qor::bench

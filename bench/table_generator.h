@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 
 namespace qor::bench {
 
@@ -15,5 +17,10 @@ namespace qor::bench {
 void writeAppointments(const std::filesystem::path& file, std::int64_t records, unsigned seed = 1);
 // savecart: TRANSNAME C30, ITEM C30, COST N10.2, QUANTITY N8.2, TRANSACTIO D8, STOCAT C10
 void writeSavecart(const std::filesystem::path& file, std::int64_t records, unsigned seed = 1);
+
+// A scratch folder for one benchmark purpose and table size, made by
+// `fill` the first time it is asked for and removed when the program exits.
+const std::filesystem::path& benchFolder(std::string_view purpose, std::int64_t records,
+                                         const std::function<void(const std::filesystem::path&)>& fill);
 
 }  // namespace qor::bench
