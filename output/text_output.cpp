@@ -9,6 +9,7 @@
 
 #include "core/error.h"
 #include "core/names.h"
+#include "core/on_off.h"
 #include "output/number_text.h"
 
 namespace qor::output {
@@ -17,22 +18,6 @@ namespace {
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr char kEndOfFile = 0x1A;
 constexpr int kMostFixedDecimals = 255;
-
-// On/off values of the settings: a logical, or a text beginning with "ON"
-// or "OFF" in any case; anything else changes nothing.
-std::optional<bool> onOff(const Value& v)
-{
-    if (v.isLogical())
-        return v.logical();
-    if (!v.isText())
-        return std::nullopt;
-    const std::string& t = v.text();
-    if (t.size() >= 2 && sameName(std::string_view(t).substr(0, 2), "ON"))
-        return true;
-    if (t.size() >= 3 && sameName(std::string_view(t).substr(0, 3), "OFF"))
-        return false;
-    return std::nullopt;
-}
 
 bool isTrue(const Value& v)
 {
@@ -68,7 +53,7 @@ Value TextOutput::SET(int id, const Value& value, const Value& append)
     switch (id) {
         case 2: {
             const Value previous(fixedOn_);
-            if (const auto on = onOff(value))
+            if (const auto on = onOffValue(value))
                 fixedOn_ = *on;
             return previous;
         }
@@ -83,7 +68,7 @@ Value TextOutput::SET(int id, const Value& value, const Value& append)
         }
         case 18: {
             const Value previous(alternateOn_);
-            if (const auto on = onOff(value)) {
+            if (const auto on = onOffValue(value)) {
                 alternateOn_ = *on;
                 if (!alternateOn_)
                     alternate_.flush();
@@ -97,7 +82,7 @@ Value TextOutput::SET(int id, const Value& value, const Value& append)
         }
         case 23: {
             const Value previous(printerOn_);
-            if (const auto on = onOff(value))
+            if (const auto on = onOffValue(value))
                 setPrinterSwitch(*on);
             return previous;
         }
@@ -111,10 +96,10 @@ Value TextOutput::SET(int id, const Value& value, const Value& append)
     }
 }
 
-Value TextOutput::__SETCENTURY(const Value& onOffValue)
+Value TextOutput::__SETCENTURY(const Value& setting)
 {
     const Value previous(dateFormat_.century());
-    if (const auto on = onOff(onOffValue))
+    if (const auto on = onOffValue(setting))
         dateFormat_.setCentury(*on);
     return previous;
 }

@@ -1,5 +1,7 @@
 #include "store/work_areas.h"
 
+#include "core/on_off.h"
+
 #include <iostream>
 #include <stdexcept>
 
@@ -255,15 +257,8 @@ Value WorkAreas::SET(int id, const Value& value)
     if (id != kDeletedSetting)
         throw std::invalid_argument("setting " + std::to_string(id) + " is not the table store's");
     const bool previous = settings_.deletedFilter;
-    if (value.isLogical()) {
-        settings_.deletedFilter = value.logical();
-    } else if (value.isText()) {
-        const std::string upper = upperCased(value.text());
-        if (upper.starts_with("ON"))
-            settings_.deletedFilter = true;
-        else if (upper.starts_with("OFF"))
-            settings_.deletedFilter = false;
-    }
+    if (const auto on = onOffValue(value))
+        settings_.deletedFilter = *on;
     return Value(previous);
 }
 
