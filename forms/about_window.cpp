@@ -7,6 +7,8 @@ namespace qor::forms {
 
 void ABOUTSOFTWARE(Program& p)
 {
+    if (p.gui.raiseIfOpen("Win_2"))
+        return;
     auto w = p.gui.defineWindow(
         {.name = "Win_2", .caption = "About The Software", .col = 0, .row = 0, .width = 500, .height = 350});
     w.image("Image_1", {340, 50, 90, 80}, "QOR_small.gif");

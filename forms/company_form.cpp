@@ -33,6 +33,9 @@ constexpr std::array<BoxField, 11> kBoxes = {{
 
 void COMPANYSETUP(Program& p)
 {
+    // Asked for again while open, it keeps what the operator has typed.
+    if (p.gui.raiseIfOpen(kWindow))
+        return;
     p.areas.DBSELECTAREA(kCompanyArea);
     auto w = p.gui.defineWindow({.name = std::string(kWindow), .col = 313, .row = 133, .width = 793, .height = 507});
     w.label("Label_1", {50, 40, 230, 30}, "COMPANY PROFILE", {.size = 14});
@@ -61,12 +64,6 @@ void COMPANYSETUP(Program& p)
     w.label("Label_13", {50, 190, 100, 20}, "Website Address");
     w.textBox("website", {190, 190, 290, 20}, "Website");
     w.end();
-    if (!w.isNew()) {
-        // Asked for again while open: it comes to the front with what the
-        // operator has typed so far, not overwritten by the stored profile.
-        p.gui.activate(kWindow);
-        return;
-    }
     p.gui.center(kWindow);
     SHOWONLYRECORD(p);
     p.gui.activate(kWindow);

@@ -30,6 +30,8 @@ constexpr std::array<BoxField, 8> kBoxes = {{
 
 void CUSTOMERS(Program& p)
 {
+    if (p.gui.raiseIfOpen(kWindow))
+        return;
     auto w = p.gui.defineWindow({.name = std::string(kWindow), .col = 571, .row = 177, .width = 576, .height = 395});
     w.label("Name", {40, 50, 100, 20}, "Your Name");
     w.label("Label_2", {40, 80, 90, 20}, "Address");

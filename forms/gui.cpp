@@ -327,8 +327,22 @@ void Gui::MSGINFO(const Value& v)
     messageBox(valueText(v, program_.output.dateFormat()), "", BoxIcon::Information, false);
 }
 
+bool Gui::raiseIfOpen(std::string_view windowName)
+{
+    FormWindow* w = findWindow(windowName);
+    if (w == nullptr)
+        return false;
+    if (w->activated) {
+        w->showNormal();
+        bringToFront(*w);
+    }
+    return true;
+}
+
 void Gui::JOBCOMPLETED()
 {
+    if (raiseIfOpen("taskdone"))
+        return;
     WindowDefinition w =
         defineWindow({.name = "taskdone", .caption = "", .col = 629, .row = 309, .width = 307, .height = 131});
     w.label("Label_1", {40, 30, 220, 40}, "Task Completed!!!", {.size = 20});

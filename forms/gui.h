@@ -81,6 +81,12 @@ public:
     void setValue(std::string_view window, std::string_view control, const Value& value);
 
     bool isOpen(std::string_view window) const;
+    // A window asked for while one of its name is open: when `window` is
+    // open, brings it to the front and returns true, and the operation that
+    // asked for it returns at once, leaving the window, what it shows and
+    // the tables as they are. Every operation that shows a window starts
+    // with it.
+    bool raiseIfOpen(std::string_view window);
 
     // --- message boxes: each runs its own loop; the open ones are listed
     // (innermost last) so a script player can read and answer them.

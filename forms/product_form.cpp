@@ -31,6 +31,8 @@ constexpr std::array<BoxField, 3> kNumbers = {kCost, kPrice, kInStock};
 
 void PRODDEPT(Program& p)
 {
+    if (p.gui.raiseIfOpen(kWindow))
+        return;
     const Style right{.align = Align::Right};
     auto w = p.gui.defineWindow({.name = std::string(kWindow), .col = 560, .row = 169, .width = 544, .height = 374});
     w.label("Stock", {30, 60, 120, 24}, "stock number", right);

@@ -23,6 +23,11 @@ constexpr std::array<BoxField, 1> kNumbers = {kPrice};
 
 void SERVICES(Program& p)
 {
+    // Asked for again while open, the table stays on the record the form
+    // shows: moving it to record 1 would make "Update Record" overwrite
+    // record 1 with those values.
+    if (p.gui.raiseIfOpen(kWindow))
+        return;
     auto w = p.gui.defineWindow({.name = std::string(kWindow), .col = 132, .row = 163, .width = 624, .height = 404});
     w.label("ref", {40, 50, 120, 24}, "Reference");
     w.label("item", {40, 90, 120, 24}, "Service name");
@@ -41,13 +46,6 @@ void SERVICES(Program& p)
     w.button("Button_1", {420, 210, 100, 28}, "Complete", [&p] { p.gui.release(kWindow); });
     w.button("Button_2", {410, 160, 100, 28}, "Delete All", {[&p] { SERVDBERASE(p); }, "SERVDBERASE"});
     w.end();
-    if (!w.isNew()) {
-        // Asked for again while open: it comes to the front as it is. Moving
-        // the table to record 1 now would make "Update Record" overwrite
-        // record 1 with the record the form shows.
-        p.gui.activate(kWindow);
-        return;
-    }
     p.gui.center(kWindow);
     p.areas.DBSELECTAREA(kServicesArea);
     p.areas.DBGOTO(1);

@@ -15,7 +15,8 @@
 // order. Defining a control name twice in one window is a programming error.
 // When the window's name was already open, defineWindow hands back a
 // definition that ignores its controls: the open window stays as it is and
-// activating it brings it to the front.
+// activating it brings it to the front. Operations avoid even that by
+// starting with Gui::raiseIfOpen.
 #pragma once
 
 #include <string_view>
