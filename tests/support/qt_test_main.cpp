@@ -1,4 +1,4 @@
-// The app tests run inside one QApplication on the offscreen platform.
+// Tests of Qt code (forms, app) run inside one QApplication on the offscreen platform.
 #include <gtest/gtest.h>
 #include <QApplication>
 
