@@ -412,7 +412,15 @@ void Gui::fail(const std::string& message)
         program_.faultTrace ? *program_.faultTrace : program_.operations.calledFromLines();
     program_.faultTrace.reset();
     appendErrorLog(message, trace);
-    program_.closeFiles();
+    try {
+        program_.closeFiles();
+    } catch (const RuntimeError& e) {
+        // A table that cannot be written back or synced as it closes (the
+        // disk that failed the action may fail its close too): logged as
+        // well, and the report of the first error goes on.
+        appendErrorLog(e.message(), {});
+        std::cerr << e.message() << "\n";
+    }
     std::cerr << message << "\n";
     if (!alreadyEnding) {
         try {
