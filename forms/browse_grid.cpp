@@ -13,6 +13,7 @@
 #include "forms/controls.h"
 #include "forms/gui.h"
 #include "forms/program.h"
+#include "forms/record_boxes.h"
 #include "store/work_area.h"
 #include "store/work_areas.h"
 
@@ -346,6 +347,11 @@ void BrowseGrid::writeCell(const QModelIndex& index, const QString& text)
     runGridAction("edit", [&] {
         store::WorkArea& area = model_->area();
         const Value value = model_->valueFromText(index.column(), text);
+        // A number too wide for its field is refused with a message naming
+        // the column; the record stays as it was.
+        const QString header = model_->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString();
+        if (!numberFits(program_, area, field, trimmedBlanks(fromQt(header)), value))
+            return;
         // The record is locked for the edit (always granted here), written,
         // and the table's current record put back where it was.
         const std::int64_t saved = area.recno();
