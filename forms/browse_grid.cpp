@@ -214,6 +214,11 @@ void BrowseGrid::highlightRow(std::int64_t row)
     if (row < 0 || row >= model_->totalRows())
         return;
     bringIntoView(row);
+    // A new page lays the view out again later, and that layout can resize
+    // the viewport and reset the page once more, dropping a highlight set
+    // before it: let it happen now, then place the highlight.
+    executeDelayedItemsLayout();
+    bringIntoView(row);
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
     selectionModel()->setCurrentIndex(model_->index(static_cast<int>(row - model_->base()), column),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
