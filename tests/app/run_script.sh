@@ -11,11 +11,11 @@
 #   #! exit N           the exit code expected (default 0)
 #   #! unchanged        no file in the folder is created, changed or removed
 #   #! after COMMAND    run in the folder afterwards; must succeed
-# COMMANDs see $QOR, $QORTOOL and $FOLDER.
+# COMMANDs see $QOR, $QORTOOL, $FOLDER and $SCRIPT_DIR (the script's folder).
 set -euo pipefail
 qor=$1 qortool=$2 script=$3 root=$4
 name=$(basename "$script" .qor)
-export QOR="$qor" QORTOOL="$qortool" FOLDER="$root/$name"
+export QOR="$qor" QORTOOL="$qortool" FOLDER="$root/$name" SCRIPT_DIR="$(cd "$(dirname "$script")" && pwd)"
 directive() { sed -n "s/^#! *$1\( \+\|$\)//p" "$script"; }
 
 rm -rf "$FOLDER"
