@@ -8,6 +8,7 @@
 #include "forms/product_form.h"
 #include "forms/program.h"
 #include "forms/service_form.h"
+#include "sales/charge_window.h"
 
 namespace qor::app {
 
@@ -25,7 +26,7 @@ constexpr Entry kOperations[] = {
     {"APPTCHNGE", nullptr},                   // Cancel Appointment
     {"ATTENDCUST", nullptr},                  // Attending Appointment
     {"SERVICEREC", nullptr},                  // Browse Service Records
-    {"CHARGECUST", nullptr},                  // Create Invoice
+    {"CHARGECUST", sales::CHARGECUST},        // Create Invoice
     {"INVOICEDEPT", nullptr},                 // Pay Invoice
     {"CASHCOUNT", nullptr},                   // Cash Count
     {"PRODDEPT", forms::PRODDEPT},            // Products
