@@ -8,6 +8,7 @@
 #include "forms/product_form.h"
 #include "forms/program.h"
 #include "forms/service_form.h"
+#include "sales/cash_count.h"
 
 namespace qor::app {
 
@@ -27,7 +28,7 @@ constexpr Entry kOperations[] = {
     {"SERVICEREC", nullptr},                  // Browse Service Records
     {"CHARGECUST", nullptr},                  // Create Invoice
     {"INVOICEDEPT", nullptr},                 // Pay Invoice
-    {"CASHCOUNT", nullptr},                   // Cash Count
+    {"CASHCOUNT", sales::CASHCOUNT},          // Cash Count
     {"PRODDEPT", forms::PRODDEPT},            // Products
     {"SERVICES", forms::SERVICES},            // Services
     {"CUSTOMERS", forms::CUSTOMERS},          // Customers
