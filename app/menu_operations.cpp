@@ -9,6 +9,7 @@
 #include "forms/program.h"
 #include "forms/service_form.h"
 #include "sales/cash_count.h"
+#include "sales/charge_window.h"
 
 namespace qor::app {
 
@@ -26,7 +27,7 @@ constexpr Entry kOperations[] = {
     {"APPTCHNGE", nullptr},                   // Cancel Appointment
     {"ATTENDCUST", nullptr},                  // Attending Appointment
     {"SERVICEREC", nullptr},                  // Browse Service Records
-    {"CHARGECUST", nullptr},                  // Create Invoice
+    {"CHARGECUST", sales::CHARGECUST},        // Create Invoice
     {"INVOICEDEPT", nullptr},                 // Pay Invoice
     {"CASHCOUNT", sales::CASHCOUNT},          // Cash Count
     {"PRODDEPT", forms::PRODDEPT},            // Products

@@ -13,6 +13,7 @@
 #include "forms/controls.h"
 #include "forms/gui.h"
 #include "forms/program.h"
+#include "forms/record_boxes.h"
 #include "store/work_area.h"
 #include "store/work_areas.h"
 
@@ -213,6 +214,11 @@ void BrowseGrid::highlightRow(std::int64_t row)
     if (row < 0 || row >= model_->totalRows())
         return;
     bringIntoView(row);
+    // A new page lays the view out again later, and that layout can resize
+    // the viewport and reset the page once more, dropping a highlight set
+    // before it: let it happen now, then place the highlight.
+    executeDelayedItemsLayout();
+    bringIntoView(row);
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
     selectionModel()->setCurrentIndex(model_->index(static_cast<int>(row - model_->base()), column),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -346,6 +352,11 @@ void BrowseGrid::writeCell(const QModelIndex& index, const QString& text)
     runGridAction("edit", [&] {
         store::WorkArea& area = model_->area();
         const Value value = model_->valueFromText(index.column(), text);
+        // A number too wide for its field is refused with a message naming
+        // the column; the record stays as it was.
+        const QString header = model_->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString();
+        if (!numberFits(program_, area, field, trimmedBlanks(fromQt(header)), value))
+            return;
         // The record is locked for the edit (always granted here), written,
         // and the table's current record put back where it was.
         const std::int64_t saved = area.recno();

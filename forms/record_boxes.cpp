@@ -59,21 +59,32 @@ void goToPreviousRecord(Program& p, int area)
     a.DBGOTO(n);
 }
 
+bool numberFits(Program& p, const store::WorkArea& area, int fieldIndex, std::string_view caption, const Value& value)
+{
+    const store::FieldInfo& field = area.fields()[static_cast<std::size_t>(fieldIndex)];
+    if (!value.isNumber() || field.type != store::FieldType::Numeric ||
+        store::formatNumber(value.number().value(), field.width, field.decimals))
+        return true;
+    p.gui.MSGINFO(
+        Value(std::string(caption) + " does not fit its field: the largest value it holds is " + largestValue(field)));
+    return false;
+}
+
+bool numberFits(Program& p, std::string_view alias, std::string_view field, std::string_view caption,
+                const Value& value)
+{
+    // Reading the field first names a missing table or field with the
+    // store's own error; after it the alias is known to be open.
+    p.areas.fieldByAlias(alias, field);
+    const store::WorkArea& area = *p.areas.findAlias(alias);
+    return numberFits(p, area, area.fieldIndex(field), caption, value);
+}
+
 bool numbersFit(Program& p, std::string_view window, std::string_view alias, std::span<const BoxField> numbers)
 {
-    for (const BoxField& b : numbers) {
-        // Reading the field first names a missing table or field with the
-        // store's own error; after it the alias is known to be open.
-        p.areas.fieldByAlias(alias, b.field);
-        const store::WorkArea& area = *p.areas.findAlias(alias);
-        const store::FieldInfo& field = area.fields()[static_cast<std::size_t>(area.fieldIndex(b.field))];
-        const Value typed = p.gui.value(window, b.control);
-        if (typed.isNumber() && !store::formatNumber(typed.number().value(), field.width, field.decimals)) {
-            p.gui.MSGINFO(Value(std::string(b.caption) + " does not fit its field: the largest value it holds is " +
-                                largestValue(field)));
+    for (const BoxField& b : numbers)
+        if (!numberFits(p, alias, b.field, b.caption, p.gui.value(window, b.control)))
             return false;
-        }
-    }
     return true;
 }
 

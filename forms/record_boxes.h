@@ -6,6 +6,12 @@
 #include <span>
 #include <string_view>
 
+#include "core/value.h"
+
+namespace qor::store {
+class WorkArea;
+}
+
 namespace qor::forms {
 
 class Program;
@@ -38,5 +44,11 @@ void goToPreviousRecord(Program& p, int area);
 // largest value its field holds, and returns false: the caller then writes
 // nothing.
 bool numbersFit(Program& p, std::string_view window, std::string_view alias, std::span<const BoxField> numbers);
+// The same check for one value about to be written to `field` of `alias`
+// (a non-number always passes here): false after the message box naming
+// `caption`.
+bool numberFits(Program& p, std::string_view alias, std::string_view field, std::string_view caption,
+                const Value& value);
+bool numberFits(Program& p, const store::WorkArea& area, int fieldIndex, std::string_view caption, const Value& value);
 
 }  // namespace qor::forms

@@ -162,3 +162,23 @@ TEST_F(PickListsTest, SynchronisationStaysOnWhileAnotherPickListIsStillOpen)
 
 }  // namespace
 }  // namespace qor::forms::testing
+
+namespace qor::forms::testing {
+namespace {
+
+TEST_F(PickListsTest, ARowBelowTheFirstPageIsChosenEveryTime)
+{
+    program->areas.DBSELECTAREA(4);
+    for (int i = 3; i <= 30; ++i)
+        addItem("PRODUCTS", "PRODREF", "P2000", ("Item " + std::to_string(i)).c_str(), i);
+    for (int time = 0; time < 2; ++time) {
+        program->vars.assign("ITM", Value("none"));
+        later([&] { grid("listprod", "Browse_1").doubleClickCell(24, 0); });
+        LISTSELPROD(*program);
+        EXPECT_EQ(textOf("ITM").substr(0, 8), "Item 25 ") << "time " << time;
+        EXPECT_EQ(recnoOf("PRODUCTS"), 25);
+    }
+}
+
+}  // namespace
+}  // namespace qor::forms::testing

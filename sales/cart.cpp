@@ -1,0 +1,18 @@
+#include "sales/cart.h"
+
+#include "forms/program.h"
+
+namespace qor::sales {
+
+void emptyCart(forms::Program& p)
+{
+    store::WorkAreas& a = p.areas;
+    a.DBSELECTAREA(kCartArea);
+    a.SET(store::WorkAreas::kDeletedSetting, Value(true));
+    a.DBGOTOP();
+    a.DBEVAL([&a] { a.DBDELETE(); });
+    a.__DBPACK();
+    a.SET(store::WorkAreas::kDeletedSetting, Value(false));
+}
+
+}  // namespace qor::sales

@@ -1,0 +1,22 @@
+// The cart table cartitems (work area 6): one line per added item, ITEM,
+// PRICE (unit price), QTY and CATSTORE ("product" or "service"), in the order
+// they were added. It holds only the cart being built.
+#pragma once
+
+#include <string_view>
+
+namespace qor::forms {
+class Program;
+}
+
+namespace qor::sales {
+
+inline constexpr int kCartArea = 6;
+inline constexpr std::string_view kCartAlias = "CARTITEMS";
+
+// Marks every cart line deleted and packs the table, so that it is empty;
+// the deleted-records filter is on for this and off afterwards. Leaves the
+// cart's work area selected.
+void emptyCart(forms::Program& p);
+
+}  // namespace qor::sales

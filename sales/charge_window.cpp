@@ -1,0 +1,120 @@
+#include "sales/charge_window.h"
+
+#include <string>
+#include <string_view>
+
+#include "forms/pick_lists.h"
+#include "forms/program.h"
+#include "forms/record_boxes.h"
+#include "forms/window_definition.h"
+#include "sales/cart.h"
+#include "sales/checkout.h"
+#include "sales/print_choice.h"
+
+namespace qor::sales {
+
+namespace {
+
+constexpr std::string_view kWindow = "chargecustomer";
+
+// The current selection as Add to Cart stores it. Before the first pick of
+// the run the variables hold nothing usable; the add then starts from the
+// state every add leaves behind.
+Value selected(const forms::Program& p, std::string_view name, const Value& none)
+{
+    const Value* v = p.vars.find(name);
+    if (v == nullptr || v->typeLetter() != none.typeLetter())
+        return none;
+    return *v;
+}
+
+}  // namespace
+
+void CHARGECUST(forms::Program& p)
+{
+    if (p.gui.raiseIfOpen(kWindow))
+        return;
+    using forms::Align;
+    auto w = p.gui.defineWindow(
+        {.name = std::string(kWindow), .width = 754, .height = 420, .init = {[&p] { WIPECART(p); }, "WIPECART"}});
+    w.label("Label_2", {40, 20, 240, 30}, "Enter Charges.", {.size = 18});
+    w.browse("cart", {350, 60, 350, 290},
+             {.headers = {" Item", "Price", "Qty"},
+              .widths = {100, 100, 80},
+              .fields = {"ITEM", "PRICE", "QTY"},
+              .workArea = std::string(kCartAlias),
+              .lock = true,
+              .allowEdit = true});
+    w.label("Customer", {40, 70, 80, 20}, "Customers");
+    w.button("service", {220, 160, 100, 28}, "Service", {[&p] { forms::LISTSELSERVICE(p); }, "LISTSELSERVICE"});
+    w.button("products", {220, 200, 100, 28}, "Products", {[&p] { forms::LISTSELPROD(p); }, "LISTSELPROD"});
+    w.label("qty", {50, 170, 70, 20}, "Quantity");
+    w.label("Discount", {50, 210, 70, 20}, "discount %");
+    w.button("add2cart", {40, 260, 100, 28}, "Add to Cart", {[&p] { ADDTOCART(p); }, "ADDTOCART"});
+    w.button("Pay", {190, 260, 100, 28}, "Pay Now", {[&p] { PAYBILL(p); }, "PAYBILL"});
+    w.textBox("custname", {130, 70, 180, 20});
+    w.numericBox("Quantity", {140, 170, 60, 20}, "1");
+    w.numericBox("disc", {140, 210, 50, 20}, "0");
+    w.button("Button_1", {80, 110, 180, 28}, "Customer Look Up", {[&p] { INVCUST(p); }, "INVCUST"});
+    w.label("Label_1", {380, 20, 270, 30}, "Shopping Cart Items", {.size = 14, .align = Align::Center});
+    w.button("Button_2", {30, 300, 150, 28}, "Empty/New Cart", {[&p] { EMPTYCART(p); }, "EMPTYCART"});
+    w.button("Button_3", {50, 340, 100, 28}, "Close Window", [&p] { p.gui.release(kWindow); });
+    w.button("Button_4", {180, 340, 150, 28}, "Print / Save Invoice", {[&p] { PRINTSAVEINV(p); }, "PRINTSAVEINV"});
+    w.end();
+    p.gui.center(kWindow);
+    p.gui.activate(kWindow);
+}
+
+void WIPECART(forms::Program& p)
+{
+    p.areas.DBSELECTAREA(kCartArea);
+    emptyCart(p);
+    if (p.gui.isOpen(kWindow))
+        p.gui.refresh(kWindow, "cart");
+}
+
+void EMPTYCART(forms::Program& p)
+{
+    p.areas.DBSELECTAREA(kCartArea);
+    p.areas.DBGOTOP();
+    WIPECART(p);
+    p.gui.MSGINFO(Value("Task Done!"));
+}
+
+void INVCUST(forms::Program& p)
+{
+    // The list already open stays as it is; its own call takes the choice.
+    if (p.gui.raiseIfOpen("listcust"))
+        return;
+    forms::LISTSELCUST(p);
+    const Value name = p.areas.fieldByAlias("CUSTOMERS", "NAME");
+    if (p.gui.isOpen(kWindow))
+        p.gui.setValue(kWindow, "custname", name);
+    p.vars.assign("STOCNAME", name);
+}
+
+void ADDTOCART(forms::Program& p)
+{
+    p.areas.DBSELECTAREA(kCartArea);
+    p.areas.DBGOTOP();
+    const Value item = selected(p, "ITM", Value(" "));
+    const Value price = selected(p, "PR3", Value(Number::whole(0)));
+    const Value category = selected(p, "CATEGORY", Value(""));
+    Value quantity = p.gui.value(kWindow, "Quantity");
+    if (quantity.number() < Number::whole(1))
+        quantity = Value(Number::whole(1));
+    if (!forms::numberFits(p, kCartAlias, "PRICE", "Price", price) ||
+        !forms::numberFits(p, kCartAlias, "QTY", "Quantity", quantity))
+        return;
+    p.areas.DBAPPEND();
+    p.areas.assignByAlias(kCartAlias, "ITEM", item);
+    p.areas.assignByAlias(kCartAlias, "PRICE", price);
+    p.areas.assignByAlias(kCartAlias, "QTY", quantity);
+    p.areas.assignByAlias(kCartAlias, "CATSTORE", category);
+    p.gui.refresh(kWindow, "cart");
+    p.gui.MSGINFO(Value("Item Processed!!"));
+    p.vars.assign("ITM", Value(" "));
+    p.vars.assign("PR3", Value(Number::whole(0)));
+}
+
+}  // namespace qor::sales

@@ -1,0 +1,121 @@
+#include "sales/receipt.h"
+
+#include "forms/program.h"
+#include "output/date_text.h"
+#include "output/number_text.h"
+#include "sales/cart.h"
+#include "sales/cart_totals.h"
+
+namespace qor::sales {
+
+namespace {
+
+constexpr int kCompanyArea = 8;
+constexpr std::string_view kHeading = "    Item                                  Price        Qty";
+constexpr std::string_view kThankYou = "    Thank you and come again.                          Sub total = $ ";
+constexpr std::string_view kPaymentReference = "      Payment Reference:  ";
+
+std::string rule()
+{
+    return std::string(3, ' ') + std::string(99, '=');
+}
+
+std::string blanks(std::size_t n)
+{
+    return std::string(n, ' ');
+}
+
+std::string twoDigits(int v)
+{
+    return {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+}
+
+// STR of a cart total as CARTSUMUP left it in its public variable.
+std::string totalText(const forms::Program& p, std::string_view name)
+{
+    const Value* v = p.vars.find(name);
+    return output::STR(v != nullptr ? *v : Value());
+}
+
+void line(forms::Program& p, std::string text)
+{
+    p.output.QOUT({Value(std::move(text))});
+}
+
+void emptyLines(forms::Program& p, int count)
+{
+    for (int i = 0; i < count; ++i)
+        p.output.QOUT();
+}
+
+}  // namespace
+
+std::string receiptDateText(const Date& d)
+{
+    const Value date(d);
+    return output::STR(Value(output::YEAR(date))) + output::CMONTH(date) + output::STR(Value(output::DAY(date)));
+}
+
+std::string receiptTimeText(const Moment& m)
+{
+    const int s = m.secondsOfDay;
+    return twoDigits(s / 3600) + ":" + twoDigits(s / 60 % 60) + ":" + twoDigits(s % 60);
+}
+
+ReceiptHeading receiptHeading(forms::Program& p, const Moment& now)
+{
+    p.areas.DBSELECTAREA(kCompanyArea);
+    p.areas.DBGOTOP();
+    ReceiptHeading h;
+    h.company = p.areas.fieldByAlias("COMPANY", "COMPANY").text();
+    h.phone = p.areas.fieldByAlias("COMPANY", "PHONE").text();
+    h.date = receiptDateText(now.date);
+    h.time = receiptTimeText(now);
+    const Value* customer = p.vars.find("STOCNAME");
+    if (customer != nullptr && customer->isText())
+        h.customer = customer->text();
+    return h;
+}
+
+void writeReceipt(forms::Program& p, ReceiptCopy copy, const ReceiptHeading& h, std::string_view paymentReference)
+{
+    const bool file = copy == ReceiptCopy::File;
+    emptyLines(p, file ? 10 : 8);
+    line(p, std::string(7, '\t') + blanks(12) + "INVOICE / RECEIPT");
+    line(p, blanks(3) + h.company + "  PH: " + h.phone + blanks(14));
+    line(p, rule());
+    line(p, blanks(3) + "Date: " + h.date + blanks(3) + "Time: " + h.time + blanks(16) + "Customer: " + h.customer);
+    line(p, rule());
+    emptyLines(p, 1);
+    line(p, std::string(kHeading));
+    emptyLines(p, 1);
+    store::WorkAreas& a = p.areas;
+    a.DBSELECTAREA(kCartArea);
+    a.DBGOTOP();
+    while (!a.eof()) {
+        p.output.QOUT({Value("      "), a.fieldByAlias(kCartAlias, "ITEM"), a.fieldByAlias(kCartAlias, "PRICE"),
+                       a.fieldByAlias(kCartAlias, "QTY")});
+        a.DBSKIP();
+    }
+    line(p, rule());
+    line(p, std::string(kThankYou) + totalText(p, "ITMTTL"));
+    line(p, blanks(59) + "GST   = $ " + totalText(p, "GSTTTL"));
+    line(p, blanks(59) + "PST   = $ " + totalText(p, "PSTTTL"));
+    line(p, blanks(59) + "Total = $ " + totalText(p, "GRDTTL"));
+    if (file)
+        emptyLines(p, 1);
+    line(p, std::string(kPaymentReference) + std::string(paymentReference));
+    line(p, rule());
+}
+
+void printInvoice(forms::Program& p, std::string_view device, std::string_view paymentReference)
+{
+    CARTSUMUP(p);
+    const ReceiptHeading heading = receiptHeading(p, p.clock.now());
+    p.output.SET(24, Value(device), Value(false));
+    p.output.SET(23, Value(true));
+    writeReceipt(p, ReceiptCopy::Printer, heading, paymentReference);
+    p.output.SET(23, Value(false));
+}
+
+}  // namespace qor::sales
