@@ -10,6 +10,7 @@
 #include "forms/service_form.h"
 #include "sales/cash_count.h"
 #include "sales/charge_window.h"
+#include "sales/invoicing.h"
 
 namespace qor::app {
 
@@ -28,7 +29,7 @@ constexpr Entry kOperations[] = {
     {"ATTENDCUST", nullptr},                  // Attending Appointment
     {"SERVICEREC", nullptr},                  // Browse Service Records
     {"CHARGECUST", sales::CHARGECUST},        // Create Invoice
-    {"INVOICEDEPT", nullptr},                 // Pay Invoice
+    {"INVOICEDEPT", sales::INVOICEDEPT},      // Pay Invoice
     {"CASHCOUNT", sales::CASHCOUNT},          // Cash Count
     {"PRODDEPT", forms::PRODDEPT},            // Products
     {"SERVICES", forms::SERVICES},            // Services
