@@ -61,6 +61,7 @@ void setReference(forms::Program& p, std::string reference)
 // The print choice, handed the reference the method just built.
 void printChoiceAfterPayment(forms::Program& p)
 {
+    forms::OperationScope scope(p, "PRINTSAVEINV");
     printChoice(p, p.vars.find("PAYREF")->text());
 }
 
@@ -68,7 +69,6 @@ void printChoiceAfterPayment(forms::Program& p)
 
 void PROCESSPAYMENT(forms::Program& p, const Number& amountDue)
 {
-    forms::OperationScope scope(p, "PROCESSPAYMENT");
     if (p.gui.raiseIfOpen(kPaymentWindow))
         return;
     // The payment window has always put print lines back to two fixed

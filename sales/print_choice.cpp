@@ -31,7 +31,6 @@ void PRINTSAVEINV(forms::Program& p)
 
 void printChoice(forms::Program& p, std::string paymentReference)
 {
-    forms::OperationScope scope(p, "PRINTSAVEINV");
     if (p.gui.raiseIfOpen(kChoiceWindow) || p.gui.raiseIfOpen(kPrintingWindow))
         return;
     // The buttons keep their own copy of the reference: their window may go
