@@ -5,6 +5,7 @@
 #include "forms/pick_lists.h"
 #include "forms/program.h"
 #include "forms/window_definition.h"
+#include "sales/cart.h"
 #include "sales/cart_totals.h"
 #include "sales/checkout.h"
 #include "sales/payment.h"
@@ -14,7 +15,6 @@ namespace qor::sales {
 namespace {
 
 constexpr std::string_view kWindow = "invoicing";
-constexpr int kCartArea = 6;
 
 }  // namespace
 
