@@ -8,7 +8,9 @@
 #include "forms/product_form.h"
 #include "forms/program.h"
 #include "forms/service_form.h"
+#include "sales/cash_count.h"
 #include "sales/charge_window.h"
+#include "sales/invoicing.h"
 
 namespace qor::app {
 
@@ -27,8 +29,8 @@ constexpr Entry kOperations[] = {
     {"ATTENDCUST", nullptr},                  // Attending Appointment
     {"SERVICEREC", nullptr},                  // Browse Service Records
     {"CHARGECUST", sales::CHARGECUST},        // Create Invoice
-    {"INVOICEDEPT", nullptr},                 // Pay Invoice
-    {"CASHCOUNT", nullptr},                   // Cash Count
+    {"INVOICEDEPT", sales::INVOICEDEPT},      // Pay Invoice
+    {"CASHCOUNT", sales::CASHCOUNT},          // Cash Count
     {"PRODDEPT", forms::PRODDEPT},            // Products
     {"SERVICES", forms::SERVICES},            // Services
     {"CUSTOMERS", forms::CUSTOMERS},          // Customers
