@@ -2,30 +2,10 @@
 
 #include <string>
 
+#include "forms/field_fit.h"
 #include "forms/program.h"
-#include "store/field_codec.h"
 
 namespace qor::forms {
-
-namespace {
-
-// "9999999.99" for N10.2, "999999" for N6.0: the widest positive number
-// the field's text holds.
-std::string largestValue(const store::FieldInfo& field)
-{
-    const int decimals = field.decimals > 0 ? field.decimals : 0;
-    const int wholeDigits = field.width - (decimals > 0 ? decimals + 1 : 0);
-    std::string text(static_cast<std::size_t>(wholeDigits > 0 ? wholeDigits : 1), wholeDigits > 0 ? '9' : '0');
-    if (decimals > 0) {
-        // Appended in place: GCC 12 at -O3 reads the "." + string form as an
-        // overlapping copy and -Werror=restrict stops the Release build.
-        text += '.';
-        text.append(static_cast<std::size_t>(decimals), '9');
-    }
-    return text;
-}
-
-}  // namespace
 
 void showRecord(Program& p, std::string_view window, std::string_view alias, std::span<const BoxField> boxes)
 {
@@ -68,10 +48,11 @@ bool numbersFit(Program& p, std::string_view window, std::string_view alias, std
         const store::WorkArea& area = *p.areas.findAlias(alias);
         const store::FieldInfo& field = area.fields()[static_cast<std::size_t>(area.fieldIndex(b.field))];
         const Value typed = p.gui.value(window, b.control);
-        if (typed.isNumber() && !store::formatNumber(typed.number().value(), field.width, field.decimals)) {
-            p.gui.MSGINFO(Value(std::string(b.caption) + " does not fit its field: the largest value it holds is " +
-                                largestValue(field)));
-            return false;
+        if (typed.isNumber()) {
+            if (const auto message = misfit(b.caption, field, typed)) {
+                p.gui.MSGINFO(Value(*message));
+                return false;
+            }
         }
     }
     return true;
