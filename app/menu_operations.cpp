@@ -8,6 +8,9 @@
 #include "forms/product_form.h"
 #include "forms/program.h"
 #include "forms/service_form.h"
+#include "service/appointment_book.h"
+#include "service/appointment_change.h"
+#include "service/service_records.h"
 
 namespace qor::app {
 
@@ -20,11 +23,11 @@ struct Entry {
 
 // One line per menu operation; nullptr until its window is built.
 constexpr Entry kOperations[] = {
-    {"MAKEAPPT", nullptr},                    // Create Appointment
-    {"CURRAPPT", nullptr},                    // Browse Appointment
-    {"APPTCHNGE", nullptr},                   // Cancel Appointment
+    {"MAKEAPPT", service::MAKEAPPT},          // Create Appointment
+    {"CURRAPPT", service::CURRAPPT},          // Browse Appointment
+    {"APPTCHNGE", service::APPTCHNGE},        // Cancel Appointment
     {"ATTENDCUST", nullptr},                  // Attending Appointment
-    {"SERVICEREC", nullptr},                  // Browse Service Records
+    {"SERVICEREC", service::SERVICEREC},      // Browse Service Records
     {"CHARGECUST", nullptr},                  // Create Invoice
     {"INVOICEDEPT", nullptr},                 // Pay Invoice
     {"CASHCOUNT", nullptr},                   // Cash Count
