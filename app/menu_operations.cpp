@@ -10,6 +10,7 @@
 #include "forms/service_form.h"
 #include "service/appointment_book.h"
 #include "service/appointment_change.h"
+#include "service/onsite_call.h"
 #include "service/service_records.h"
 
 namespace qor::app {
@@ -26,7 +27,7 @@ constexpr Entry kOperations[] = {
     {"MAKEAPPT", service::MAKEAPPT},          // Create Appointment
     {"CURRAPPT", service::CURRAPPT},          // Browse Appointment
     {"APPTCHNGE", service::APPTCHNGE},        // Cancel Appointment
-    {"ATTENDCUST", nullptr},                  // Attending Appointment
+    {"ATTENDCUST", service::ATTENDCUST},      // Attending Appointment
     {"SERVICEREC", service::SERVICEREC},      // Browse Service Records
     {"CHARGECUST", nullptr},                  // Create Invoice
     {"INVOICEDEPT", nullptr},                 // Pay Invoice
