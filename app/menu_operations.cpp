@@ -11,6 +11,10 @@
 #include "sales/cash_count.h"
 #include "sales/charge_window.h"
 #include "sales/invoicing.h"
+#include "service/appointment_book.h"
+#include "service/appointment_change.h"
+#include "service/onsite_call.h"
+#include "service/service_records.h"
 
 namespace qor::app {
 
@@ -23,11 +27,11 @@ struct Entry {
 
 // One line per menu operation; nullptr until its window is built.
 constexpr Entry kOperations[] = {
-    {"MAKEAPPT", nullptr},                    // Create Appointment
-    {"CURRAPPT", nullptr},                    // Browse Appointment
-    {"APPTCHNGE", nullptr},                   // Cancel Appointment
-    {"ATTENDCUST", nullptr},                  // Attending Appointment
-    {"SERVICEREC", nullptr},                  // Browse Service Records
+    {"MAKEAPPT", service::MAKEAPPT},          // Create Appointment
+    {"CURRAPPT", service::CURRAPPT},          // Browse Appointment
+    {"APPTCHNGE", service::APPTCHNGE},        // Cancel Appointment
+    {"ATTENDCUST", service::ATTENDCUST},      // Attending Appointment
+    {"SERVICEREC", service::SERVICEREC},      // Browse Service Records
     {"CHARGECUST", sales::CHARGECUST},        // Create Invoice
     {"INVOICEDEPT", sales::INVOICEDEPT},      // Pay Invoice
     {"CASHCOUNT", sales::CASHCOUNT},          // Cash Count

@@ -11,9 +11,9 @@
 #include "core/names.h"
 #include "forms/browse_model.h"
 #include "forms/controls.h"
+#include "forms/field_fit.h"
 #include "forms/gui.h"
 #include "forms/program.h"
-#include "forms/record_boxes.h"
 #include "store/work_area.h"
 #include "store/work_areas.h"
 
@@ -349,14 +349,20 @@ void BrowseGrid::writeCell(const QModelIndex& index, const QString& text)
     const std::int64_t recno = model_->recnoOfRow(index.row());
     if (field < 0 || recno == 0)
         return;
+    // An edit of a key field moves its record in the grid's order; the
+    // highlight and the cursor follow their records once the editor is gone.
+    afterEdit_ = {model_->recnoAt(highlight_), model_->recnoAt(cursor_), {}, true};
     runGridAction("edit", [&] {
         store::WorkArea& area = model_->area();
         const Value value = model_->valueFromText(index.column(), text);
-        // A number too wide for its field is refused with a message naming
-        // the column; the record stays as it was.
-        const QString header = model_->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString();
-        if (!numberFits(program_, area, field, trimmedBlanks(fromQt(header)), value))
+        const std::size_t column = static_cast<std::size_t>(index.column());
+        const std::string_view header = column < spec_.headers.size() ? spec_.headers[column] : "";
+        // Too wide for its field: refused, the record keeps its value. The
+        // message waits until the editor has closed.
+        if (auto message = misfit(trimmedBlanks(header), area.fields()[static_cast<std::size_t>(field)], value)) {
+            afterEdit_.refusal = std::move(*message);
             return;
+        }
         // The record is locked for the edit (always granted here), written,
         // and the table's current record put back where it was.
         const std::int64_t saved = area.recno();
@@ -366,6 +372,23 @@ void BrowseGrid::writeCell(const QModelIndex& index, const QString& text)
     });
     if (!program_.gui.ending())
         model_->rowChanged(index.row());
+}
+
+void BrowseGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    if (!afterEdit_.pending || program_.gui.ending())
+        return;
+    const AfterEdit pending = std::move(afterEdit_);
+    afterEdit_ = {};
+    highlight_ = pending.highlighted > 0 ? model_->positionOfRecno(pending.highlighted) : -1;
+    cursor_ = pending.cursor > 0 ? model_->positionOfRecno(pending.cursor) : -1;
+    model_->pageChanged();
+    showPage(model_->base());
+    if (highlight_ >= 0)
+        bringIntoView(highlight_);
+    if (!pending.refusal.empty())
+        runGridAction("edit", [&] { program_.gui.MSGINFO(Value(pending.refusal)); });
 }
 
 void BrowseGrid::appendRecord()

@@ -75,6 +75,7 @@ protected:
 private:
     void runGridAction(std::string_view what, const std::function<void()>& body);
     void writeCell(const QModelIndex& index, const QString& text);
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void appendRecord();
     void deleteHighlighted();
     void rowChosen(const QModelIndex& current);
@@ -95,6 +96,16 @@ private:
     std::int64_t highlight_ = -1;  // order position of the highlighted row
     std::int64_t cursor_ = -1;     // order position of the keyboard cursor
     bool placing_ = false;         // the grid itself is setting the view's rows
+    // What an in-place edit leaves to do once its editor has closed: put
+    // the highlight and cursor back on their records, and say why a value
+    // was refused.
+    struct AfterEdit {
+        std::int64_t highlighted = 0;
+        std::int64_t cursor = 0;
+        std::string refusal = {};
+        bool pending = false;
+    };
+    AfterEdit afterEdit_;
     friend class BrowseDelegate;
 };
 

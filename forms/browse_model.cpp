@@ -231,4 +231,10 @@ void BrowseModel::rowChanged(int row)
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
+void BrowseModel::pageChanged()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 }  // namespace qor::forms

@@ -74,6 +74,8 @@ public:
 
     // Tells the views that a row's cells changed.
     void rowChanged(int row);
+    // Tells the views that every row of the window may have changed.
+    void pageChanged();
 
 private:
     struct Column {

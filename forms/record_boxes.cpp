@@ -2,30 +2,10 @@
 
 #include <string>
 
+#include "forms/field_fit.h"
 #include "forms/program.h"
-#include "store/field_codec.h"
 
 namespace qor::forms {
-
-namespace {
-
-// "9999999.99" for N10.2, "999999" for N6.0: the widest positive number
-// the field's text holds.
-std::string largestValue(const store::FieldInfo& field)
-{
-    const int decimals = field.decimals > 0 ? field.decimals : 0;
-    const int wholeDigits = field.width - (decimals > 0 ? decimals + 1 : 0);
-    std::string text(static_cast<std::size_t>(wholeDigits > 0 ? wholeDigits : 1), wholeDigits > 0 ? '9' : '0');
-    if (decimals > 0) {
-        // Appended in place: GCC 12 at -O3 reads the "." + string form as an
-        // overlapping copy and -Werror=restrict stops the Release build.
-        text += '.';
-        text.append(static_cast<std::size_t>(decimals), '9');
-    }
-    return text;
-}
-
-}  // namespace
 
 void showRecord(Program& p, std::string_view window, std::string_view alias, std::span<const BoxField> boxes)
 {
@@ -59,25 +39,20 @@ void goToPreviousRecord(Program& p, int area)
     a.DBGOTO(n);
 }
 
-bool numberFits(Program& p, const store::WorkArea& area, int fieldIndex, std::string_view caption, const Value& value)
-{
-    const store::FieldInfo& field = area.fields()[static_cast<std::size_t>(fieldIndex)];
-    if (!value.isNumber() || field.type != store::FieldType::Numeric ||
-        store::formatNumber(value.number().value(), field.width, field.decimals))
-        return true;
-    p.gui.MSGINFO(
-        Value(std::string(caption) + " does not fit its field: the largest value it holds is " + largestValue(field)));
-    return false;
-}
-
 bool numberFits(Program& p, std::string_view alias, std::string_view field, std::string_view caption,
                 const Value& value)
 {
+    if (!value.isNumber())
+        return true;
     // Reading the field first names a missing table or field with the
     // store's own error; after it the alias is known to be open.
     p.areas.fieldByAlias(alias, field);
     const store::WorkArea& area = *p.areas.findAlias(alias);
-    return numberFits(p, area, area.fieldIndex(field), caption, value);
+    if (const auto message = misfit(caption, area.fields()[static_cast<std::size_t>(area.fieldIndex(field))], value)) {
+        p.gui.MSGINFO(Value(*message));
+        return false;
+    }
+    return true;
 }
 
 bool numbersFit(Program& p, std::string_view window, std::string_view alias, std::span<const BoxField> numbers)

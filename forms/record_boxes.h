@@ -49,6 +49,5 @@ bool numbersFit(Program& p, std::string_view window, std::string_view alias, std
 // `caption`.
 bool numberFits(Program& p, std::string_view alias, std::string_view field, std::string_view caption,
                 const Value& value);
-bool numberFits(Program& p, const store::WorkArea& area, int fieldIndex, std::string_view caption, const Value& value);
 
 }  // namespace qor::forms

@@ -1,0 +1,114 @@
+#include "service/appointment_change.h"
+
+#include <cstdint>
+
+#include "forms/form_window.h"
+#include "forms/program.h"
+#include "forms/record_boxes.h"
+#include "forms/window_definition.h"
+#include "service/service_tables.h"
+
+namespace qor::service {
+
+namespace {
+
+constexpr std::string_view kWindow = "appointmentchange";
+
+// The record number of the appointment on display (0: none), kept with the
+// window itself so that every opening starts with none shown.
+constexpr const char* kOnDisplay = "qorAppointmentOnDisplay";
+
+std::int64_t onDisplay(forms::Program& p)
+{
+    return p.gui.window(kWindow).property(kOnDisplay).toLongLong();
+}
+
+void setOnDisplay(forms::Program& p, std::int64_t recno)
+{
+    p.gui.window(kWindow).setProperty(kOnDisplay, static_cast<qlonglong>(recno));
+}
+
+}  // namespace
+
+void APPTCHNGE(forms::Program& p)
+{
+    if (p.gui.raiseIfOpen(kWindow))
+        return;
+    auto w = p.gui.defineWindow({.name = std::string(kWindow), .col = 635, .row = 171, .width = 550, .height = 350});
+    w.label("Label_1", {40, 30, 210, 30}, "Change Schedule", {.size = 19});
+    w.label("Name", {40, 80, 120, 24}, "Customer Name");
+    w.label("Date", {40, 140, 120, 24}, "Date");
+    w.label("Time", {180, 140, 120, 24}, "Time");
+    w.button("Change", {50, 200, 100, 28}, "Cancel Appt", {[&p] { DELAPPT(p); }, "DELAPPT"});
+    w.button("Find", {210, 200, 100, 28}, "Search", {[&p] { SEARCHREC(p); }, "SEARCHREC"});
+    w.textBox("custname", {40, 110, 210, 20});
+    w.textBox("apptdate", {50, 170, 120, 24});
+    w.textBox("appttime", {180, 170, 120, 24});
+    w.image("Image_1", {330, 80, 40, 40}, "larrow.jpg", {[&p] { PREVAPPTREC(p); }, "PREVAPPTREC"});
+    w.image("Image_2", {390, 80, 40, 40}, "rarrow.jpg", {[&p] { NEXTAPPTREC(p); }, "NEXTAPPTREC"});
+    w.end();
+    p.gui.center(kWindow);
+    p.areas.DBSELECTAREA(kAppointmentsArea);
+    p.areas.DBGOTO(1);
+    p.gui.activate(kWindow);
+}
+
+void SHOWAPPT(forms::Program& p)
+{
+    forms::OperationScope scope(p, "SHOWAPPT");
+    constexpr forms::BoxField kBoxes[] = {{"custname", "CUSTOMER"}, {"apptdate", "DATE"}, {"appttime", "TIME"}};
+    forms::showRecord(p, kWindow, kAppointments, kBoxes);
+    const store::WorkArea& book = *p.areas.findAlias(kAppointments);
+    setOnDisplay(p, book.eof() ? 0 : book.recno());
+}
+
+void SEARCHREC(forms::Program& p)
+{
+    const Value name = p.gui.value(kWindow, "custname");
+    p.vars.assign("CUSTNAME", name);
+    store::WorkAreas& a = p.areas;
+    a.DBSELECTAREA(kAppointmentsArea);
+    a.ORDLISTREBUILD();
+    a.DBGOTO(1);
+    // Whatever was on display before, a search that shows nothing leaves
+    // nothing to cancel.
+    setOnDisplay(p, 0);
+    if (a.eof())
+        return;
+    if (a.DBSEEK(name.text()))
+        SHOWAPPT(p);
+}
+
+void NEXTAPPTREC(forms::Program& p)
+{
+    forms::goToNextRecord(p, kAppointmentsArea);
+    SHOWAPPT(p);
+}
+
+void PREVAPPTREC(forms::Program& p)
+{
+    forms::goToPreviousRecord(p, kAppointmentsArea);
+    SHOWAPPT(p);
+}
+
+void DELAPPT(forms::Program& p)
+{
+    store::WorkAreas& a = p.areas;
+    a.DBSELECTAREA(kAppointmentsArea);
+    // Only the appointment the operator was shown: the table's current
+    // record may be another one (just opened, a failed search, or a booking
+    // or checkout elsewhere moved it since).
+    if (const std::int64_t shown = onDisplay(p); shown > 0) {
+        a.DBGOTO(shown);
+        a.DBDELETE();
+    }
+    a.__DBPACK();
+    p.gui.JOBCOMPLETED();
+    a.DBSELECTAREA(kAppointmentsArea);
+    a.DBGOTO(1);
+    // The operator may have closed the window while the notice was up.
+    if (p.gui.isOpen(kWindow))
+        p.gui.release(kWindow);
+}
+
+}  // namespace qor::service
