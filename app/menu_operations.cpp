@@ -8,6 +8,8 @@
 #include "forms/product_form.h"
 #include "forms/program.h"
 #include "forms/service_form.h"
+#include "reports/income_report.h"
+#include "reports/listings.h"
 
 namespace qor::app {
 
@@ -31,11 +33,11 @@ constexpr Entry kOperations[] = {
     {"PRODDEPT", forms::PRODDEPT},            // Products
     {"SERVICES", forms::SERVICES},            // Services
     {"CUSTOMERS", forms::CUSTOMERS},          // Customers
-    {"DAILYINCOMEREPORT", nullptr},           // Daily Report
-    {"MONTHINCOMEREPORT", nullptr},           // Monthly Report
-    {"YEARINCOMEREPORT", nullptr},            // Yearly Report
-    {"MYAPPOINTMENTS", nullptr},              // List Today Appointments
-    {"LISTSERVICEREC", nullptr},              // list all service records
+    {"DAILYINCOMEREPORT", reports::DAILYINCOMEREPORT},  // Daily Report
+    {"MONTHINCOMEREPORT", reports::MONTHINCOMEREPORT},  // Monthly Report
+    {"YEARINCOMEREPORT", reports::YEARINCOMEREPORT},  // Yearly Report
+    {"MYAPPOINTMENTS", reports::MYAPPOINTMENTS},  // List Today Appointments
+    {"LISTSERVICEREC", reports::LISTSERVICEREC},  // list all service records
     {"COMPANYSETUP", forms::COMPANYSETUP},    // Company Setup
     {"ABOUTSOFTWARE", forms::ABOUTSOFTWARE},  // About QOR2015
     {"SOFTEXIT", SOFTEXIT},                   // shut down software
