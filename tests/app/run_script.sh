@@ -16,6 +16,8 @@ set -euo pipefail
 qor=$1 qortool=$2 script=$3 root=$4
 name=$(basename "$script" .qor)
 export QOR="$qor" QORTOOL="$qortool" FOLDER="$root/$name"
+# Fixtures and checks kept beside a script are found through its folder.
+export SCRIPT_DIR; SCRIPT_DIR=$(cd "$(dirname "$script")" && pwd)
 directive() { sed -n "s/^#! *$1\( \+\|$\)//p" "$script"; }
 
 rm -rf "$FOLDER"
