@@ -18,9 +18,10 @@
 //    no table is changed.
 //
 // Errors: the output layer's TERM/2014 "Create error" for a printer that
-// cannot be opened (before any line), the store's errors, and BASE/1003 /
-// DBFNTX/1020 for a table without a field the listing reads or holding
-// another kind of field under its name.
+// cannot be opened (before any line), the store's errors, BASE/1003 for a
+// table without a field the listing reads, DBFNTX/1020 for an appointment
+// field that is not a character field, and ALLTRIM's BASE/2022 for a
+// service-record field that holds no text.
 #pragma once
 
 #include <string>
