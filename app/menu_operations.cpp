@@ -8,6 +8,8 @@
 #include "forms/product_form.h"
 #include "forms/program.h"
 #include "forms/service_form.h"
+#include "reports/income_report.h"
+#include "reports/listings.h"
 #include "sales/cash_count.h"
 #include "sales/charge_window.h"
 #include "sales/invoicing.h"
@@ -27,25 +29,25 @@ struct Entry {
 
 // One line per menu operation; nullptr until its window is built.
 constexpr Entry kOperations[] = {
-    {"MAKEAPPT", service::MAKEAPPT},          // Create Appointment
-    {"CURRAPPT", service::CURRAPPT},          // Browse Appointment
-    {"APPTCHNGE", service::APPTCHNGE},        // Cancel Appointment
-    {"ATTENDCUST", service::ATTENDCUST},      // Attending Appointment
-    {"SERVICEREC", service::SERVICEREC},      // Browse Service Records
-    {"CHARGECUST", sales::CHARGECUST},        // Create Invoice
-    {"INVOICEDEPT", sales::INVOICEDEPT},      // Pay Invoice
-    {"CASHCOUNT", sales::CASHCOUNT},          // Cash Count
-    {"PRODDEPT", forms::PRODDEPT},            // Products
-    {"SERVICES", forms::SERVICES},            // Services
-    {"CUSTOMERS", forms::CUSTOMERS},          // Customers
-    {"DAILYINCOMEREPORT", nullptr},           // Daily Report
-    {"MONTHINCOMEREPORT", nullptr},           // Monthly Report
-    {"YEARINCOMEREPORT", nullptr},            // Yearly Report
-    {"MYAPPOINTMENTS", nullptr},              // List Today Appointments
-    {"LISTSERVICEREC", nullptr},              // list all service records
-    {"COMPANYSETUP", forms::COMPANYSETUP},    // Company Setup
-    {"ABOUTSOFTWARE", forms::ABOUTSOFTWARE},  // About QOR2015
-    {"SOFTEXIT", SOFTEXIT},                   // shut down software
+    {"MAKEAPPT", service::MAKEAPPT},                    // Create Appointment
+    {"CURRAPPT", service::CURRAPPT},                    // Browse Appointment
+    {"APPTCHNGE", service::APPTCHNGE},                  // Cancel Appointment
+    {"ATTENDCUST", service::ATTENDCUST},                // Attending Appointment
+    {"SERVICEREC", service::SERVICEREC},                // Browse Service Records
+    {"CHARGECUST", sales::CHARGECUST},                  // Create Invoice
+    {"INVOICEDEPT", sales::INVOICEDEPT},                // Pay Invoice
+    {"CASHCOUNT", sales::CASHCOUNT},                    // Cash Count
+    {"PRODDEPT", forms::PRODDEPT},                      // Products
+    {"SERVICES", forms::SERVICES},                      // Services
+    {"CUSTOMERS", forms::CUSTOMERS},                    // Customers
+    {"DAILYINCOMEREPORT", reports::DAILYINCOMEREPORT},  // Daily Report
+    {"MONTHINCOMEREPORT", reports::MONTHINCOMEREPORT},  // Monthly Report
+    {"YEARINCOMEREPORT", reports::YEARINCOMEREPORT},    // Yearly Report
+    {"MYAPPOINTMENTS", reports::MYAPPOINTMENTS},        // List Today Appointments
+    {"LISTSERVICEREC", reports::LISTSERVICEREC},        // list all service records
+    {"COMPANYSETUP", forms::COMPANYSETUP},              // Company Setup
+    {"ABOUTSOFTWARE", forms::ABOUTSOFTWARE},            // About QOR2015
+    {"SOFTEXIT", SOFTEXIT},                             // shut down software
 };
 
 }  // namespace

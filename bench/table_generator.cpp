@@ -1,5 +1,6 @@
 #include "bench/table_generator.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -172,6 +173,21 @@ const std::filesystem::path& benchFolder(std::string_view purpose, std::int64_t 
     fs::create_directories(folder);
     fill(folder);
     return folders.emplace(key, folder).first->second;
+}
+
+std::uint64_t readAndTouch(const std::filesystem::path& file)
+{
+    std::vector<unsigned char> buf(1 << 16);
+    std::uint64_t sum = 0;
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0)
+        throw std::runtime_error("cannot read " + file.string());
+    ssize_t n;
+    while ((n = ::read(fd, buf.data(), buf.size())) > 0)
+        for (ssize_t i = 0; i < n; ++i)
+            sum += buf[static_cast<std::size_t>(i)];
+    ::close(fd);
+    return sum;
 }
 
 }  // namespace qor::bench

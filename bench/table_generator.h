@@ -23,4 +23,8 @@ void writeSavecart(const std::filesystem::path& file, std::int64_t records, unsi
 const std::filesystem::path& benchFolder(std::string_view purpose, std::int64_t records,
                                          const std::function<void(const std::filesystem::path&)>& fill);
 
+// The baseline of the scan benchmarks: reads the file with read() in
+// 64 KiB pieces and touches every byte; returns their sum.
+std::uint64_t readAndTouch(const std::filesystem::path& file);
+
 }  // namespace qor::bench

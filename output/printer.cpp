@@ -181,6 +181,12 @@ public:
         }
     }
 
+    void beginJob() override
+    {
+        if (!job_)
+            job_ = startJob();
+    }
+
     void endJob() override
     {
         if (job_) {

@@ -43,6 +43,10 @@ public:
     virtual ~PrinterDestination() = default;
     // Writes bytes, beginning a job when none is running.
     virtual void write(std::string_view bytes) = 0;
+    // Begins a job now, before any byte, so that a job that cannot be
+    // started fails before anything is written elsewhere; delivered like any
+    // other (even without bytes). A printer file is open already: nothing.
+    virtual void beginJob() {}
     // Printing switched off: the running job (if any) is delivered.
     virtual void endJob() = 0;
     // The device or file is closed: the job is delivered, the file closed.

@@ -188,6 +188,15 @@ void TextOutput::__TEXTRESTORE()
     setPrinterSwitch(saved);
 }
 
+void TextOutput::beginPrinterJob()
+{
+    if (!printerOn_)
+        return;
+    if (!printer_)
+        printer_ = openPrinter(printerName_, false, paths_, clock_);
+    printer_->beginJob();
+}
+
 // --- the alternate file
 
 void TextOutput::setAlternateFile(const Value& name, bool append)

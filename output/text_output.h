@@ -95,6 +95,11 @@ public:
     void __TEXTSAVE(const Value& target);
     void __TEXTRESTORE();
 
+    // While printing is on: opens the printer and begins its job now, so an
+    // operation that writes a file and prints the same lines learns that it
+    // cannot print (TERM/2014) before it has written a line anywhere.
+    void beginPrinterJob();
+
     // The end of the program: the alternate file gets its 0x1A byte and is
     // closed, the printer's job delivered and its file closed. Safe to call
     // more than once.

@@ -469,4 +469,18 @@ bool WorkArea::deletedAt(std::int64_t recno) const
     return table_->marked(recno);
 }
 
+std::string_view WorkArea::storedBytes(int fieldIndex) const
+{
+    if (!table_)
+        return {};
+    const OpenTable& t = *table_;
+    if (t.eof) {
+        // Field widths come from one header byte, so 255 blanks cover any.
+        static const std::string blanks(255, ' ');
+        return std::string_view(blanks).substr(0, static_cast<std::size_t>(fieldAt(fieldIndex).width));
+    }
+    fieldAt(fieldIndex);  // the same error as get() for a field that does not exist
+    return t.table->storedField(t.record, fieldIndex);
+}
+
 }  // namespace qor::store

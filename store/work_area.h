@@ -119,6 +119,14 @@ public:
     // fields read blank and records are not marked.
     Value getAt(std::int64_t recno, int fieldIndex) const;
     bool deletedAt(std::int64_t recno) const;
+    // The stored bytes of one field of the current record, pending changes
+    // included, neither decoded nor copied: for scans over many records
+    // (reports) that test or print a few fields and must not allocate per
+    // record. Valid until the area moves or a field of it is written. At
+    // the end position the field's width of blanks (what a blank record
+    // holds); an empty area gives no bytes. A memo field gives its block
+    // pointer as stored, without a text written since the last write-back.
+    std::string_view storedBytes(int fieldIndex) const;
 
     // --- write-back and closing
     void writeBack();  // pending changes of the current record to the file

@@ -1,0 +1,214 @@
+#include "reports/income_report.h"
+
+#include <string_view>
+
+#include "forms/program.h"
+#include "output/date_text.h"
+#include "output/number_text.h"
+#include "output/text_functions.h"
+#include "reports/report_fields.h"
+
+namespace qor::reports {
+
+namespace {
+
+using store::FieldType;
+
+constexpr int kLedgerArea = 7;
+constexpr int kCompanyArea = 8;
+constexpr std::string_view kPrinter = "lpt1";
+
+// The ledger's fields, looked up once per report.
+struct LedgerFields {
+    explicit LedgerFields(const store::WorkArea& ledger)
+        : name(requiredField(ledger, "TRANSNAME", FieldType::Character)),
+          item(requiredField(ledger, "ITEM", FieldType::Character)),
+          cost(requiredField(ledger, "COST", FieldType::Numeric)),
+          quantity(requiredField(ledger, "QUANTITY", FieldType::Numeric)),
+          sold(requiredField(ledger, "TRANSACTIO", FieldType::Date)),
+          category(requiredField(ledger, "STOCAT", FieldType::Character))
+    {
+    }
+    int name, item, cost, quantity, sold, category;
+};
+
+std::string_view noRecordsLine(IncomePeriod period)
+{
+    switch (period) {
+        case IncomePeriod::Day:
+            return "   No Records to Print.";
+        case IncomePeriod::Month:
+            return "   No records to Print.";
+        case IncomePeriod::Year:
+            break;
+    }
+    return "   No Records to  Print";
+}
+
+// SAVECARTSUMUP with the fields looked up.
+void addLine(forms::Program& p, const store::WorkArea& ledger, const LedgerFields& f, sales::SaleTotals& totals)
+{
+    forms::OperationScope scope(p, "SAVECARTSUMUP");
+    const Number amount = ledger.get(f.cost).number() * ledger.get(f.quantity).number();
+    totals.addLine(amount, ledger.storedBytes(f.category));
+}
+
+void publishTotals(forms::Program& p, const Number& subtotal, const Number& gst, const Number& pst, const Number& total)
+{
+    p.vars.assign("SUBTTL", Value(subtotal));
+    p.vars.assign("GSTTTL", Value(gst));
+    p.vars.assign("PSTTTL", Value(pst));
+    p.vars.assign("GRDTTL", Value(total));
+}
+
+void printHeader(forms::Program& p, const Date& today)
+{
+    forms::OperationScope scope(p, "REPORTHEADER");
+    output::TextOutput& out = p.output;
+    // The profile is the first record; read in place, so a company form
+    // that is open keeps its own position.
+    const store::WorkArea& company = p.areas.area(kCompanyArea);
+    auto profile = [&](std::string_view field) {
+        return "      " + output::ALLTRIM(company.getAt(1, requiredField(company, field, FieldType::Character)));
+    };
+    out.QOUT();
+    out.QOUT();
+    out.QOUT({Value(profile("COMPANY"))});
+    out.QOUT({Value(profile("PHONE"))});
+    out.QOUT({Value(profile("EMAIL"))});
+    out.QOUT({Value(profile("WEBSITE"))});
+    out.QOUT();
+    out.QOUT({Value("      Income Report")});
+    out.QOUT({Value("      " + out.DTOC(Value(today)))});
+    out.QOUT({Value(std::string(93, '-'))});
+}
+
+// Every ledger line of the period, from the first record to the end.
+void listLines(forms::Program& p, IncomePeriod period, const Date& today, sales::SaleTotals& totals)
+{
+    store::WorkAreas& areas = p.areas;
+    store::WorkArea& ledger = areas.current();
+    const LedgerFields f(ledger);
+    for (areas.DBGOTOP(); !areas.eof(); areas.DBSKIP()) {
+        // The sale date is tested from its stored bytes: most lines of a
+        // long ledger fall outside the period and cost no decoding.
+        if (!inPeriod(period, Date::fromStored(ledger.storedBytes(f.sold)), today))
+            continue;
+        p.output.QOUT({ledger.get(f.name), ledger.get(f.item), ledger.get(f.cost), ledger.get(f.quantity)});
+        addLine(p, ledger, f, totals);
+    }
+}
+
+}  // namespace
+
+std::string reportDatePart(const Date& today)
+{
+    const Value day(today);
+    return output::ALLTRIM(Value(output::STR(Value(output::YEAR(day))))) + output::CMONTH(day) +
+           output::ALLTRIM(Value(output::STR(Value(output::DAY(day)))));
+}
+
+std::string incomeReportFile(IncomePeriod period, const Date& today)
+{
+    const std::string datePart = reportDatePart(today);
+    switch (period) {
+        case IncomePeriod::Day:
+            return "QORdailyincome" + datePart + ".txt";
+        case IncomePeriod::Month:
+            return "c:\\QOR_APPS\\Reports\\QORMonthincome" + datePart + ".txt";
+        case IncomePeriod::Year:
+            break;
+    }
+    return "c:\\QOR_APPS\\Reports\\QORYearincome" + datePart + ".txt";
+}
+
+bool inPeriod(IncomePeriod period, const Date& sold, const Date& today)
+{
+    if (sold.isEmpty() || sold.year() != today.year())
+        return false;
+    switch (period) {
+        case IncomePeriod::Day:
+            return sold.month() == today.month() && sold.day() == today.day();
+        case IncomePeriod::Month:
+            return sold.month() == today.month();
+        case IncomePeriod::Year:
+            break;
+    }
+    return true;
+}
+
+void writeIncomeReport(forms::Program& p, IncomePeriod period)
+{
+    const Date today = p.output.DATE();
+    sales::SaleTotals totals;
+    publishTotals(p, totals.subtotal, totals.gst, totals.pst, totals.grandTotal());
+
+    // File first, then the printer with its job begun: either failing stops
+    // the report before a line is written anywhere.
+    output::TextOutput& out = p.output;
+    out.SET(19, Value(incomeReportFile(period, today)), Value(false));
+    out.SET(18, Value("on"));
+    out.SET(24, Value(kPrinter), Value(false));
+    out.SET(23, Value("on"));
+    out.beginPrinterJob();
+
+    printHeader(p, today);
+    p.areas.DBSELECTAREA(kLedgerArea);
+    if (p.areas.LASTREC() > 0)
+        listLines(p, period, today, totals);
+    else
+        out.QOUT({Value(noRecordsLine(period))});
+
+    const Number total = totals.grandTotal();
+    publishTotals(p, totals.subtotal, totals.gst, totals.pst, total);
+    REPORTFOOTER(p, totals.subtotal, totals.gst, totals.pst, total);
+    out.SET(18, Value("off"));
+    out.SET(23, Value("off"));
+}
+
+void DAILYINCOMEREPORT(forms::Program& p)
+{
+    writeIncomeReport(p, IncomePeriod::Day);
+    p.gui.JOBCOMPLETED();
+}
+
+void MONTHINCOMEREPORT(forms::Program& p)
+{
+    writeIncomeReport(p, IncomePeriod::Month);
+    p.gui.JOBCOMPLETED();
+}
+
+void YEARINCOMEREPORT(forms::Program& p)
+{
+    writeIncomeReport(p, IncomePeriod::Year);
+    p.gui.JOBCOMPLETED();
+}
+
+void REPORTHEADER(forms::Program& p)
+{
+    printHeader(p, p.output.DATE());
+}
+
+void REPORTFOOTER(forms::Program& p, const Number& subtotal, const Number& gst, const Number& pst, const Number& total)
+{
+    forms::OperationScope scope(p, "REPORTFOOTER");
+    output::TextOutput& out = p.output;
+    const std::string rule = " " + std::string(36, '=');
+    out.QOUT({Value(rule)});
+    out.QOUT({Value("      Sub total = $ " + output::numberText(subtotal))});
+    out.QOUT({Value("          GST   = $ " + output::numberText(gst))});
+    out.QOUT({Value("          PST   = $ " + output::numberText(pst))});
+    out.QOUT({Value("          Total = $ " + output::numberText(total))});
+    out.QOUT();
+    out.QOUT({Value("      WE APPRECIATE YOUR BUSINESS!!      ")});
+    out.QOUT({Value(rule)});
+    out.QOUT();
+}
+
+void SAVECARTSUMUP(forms::Program& p, sales::SaleTotals& totals)
+{
+    const store::WorkArea& ledger = p.areas.area(kLedgerArea);
+    addLine(p, ledger, LedgerFields(ledger), totals);
+}
+
+}  // namespace qor::reports

@@ -1,0 +1,99 @@
+#include "reports/listings.h"
+
+#include <array>
+#include <string_view>
+
+#include "core/names.h"
+#include "forms/program.h"
+#include "output/date_text.h"
+#include "output/number_text.h"
+#include "output/record_listing.h"
+#include "output/text_functions.h"
+#include "reports/report_fields.h"
+
+namespace qor::reports {
+
+namespace {
+
+using store::FieldType;
+
+constexpr int kAppointmentArea = 1;
+constexpr int kServiceRecordArea = 9;
+
+}  // namespace
+
+std::string serviceListingDate(const Date& today)
+{
+    const Value day(today);
+    return output::STR(Value(output::YEAR(day))) + output::CMONTH(day) +
+           output::ALLTRIM(Value(output::STR(Value(output::DAY(day)))));
+}
+
+void printTodaysAppointments(forms::Program& p)
+{
+    store::WorkAreas& areas = p.areas;
+    output::TextOutput& out = p.output;
+    areas.DBSELECTAREA(kAppointmentArea);
+    store::WorkArea& book = areas.current();
+    const int date = requiredField(book, "DATE", FieldType::Character);
+    const int time = requiredField(book, "TIME", FieldType::Character);
+    const int customer = requiredField(book, "CUSTOMER", FieldType::Character);
+    const std::string today = out.DTOC(Value(out.DATE()));
+
+    out.SET(24, Value("lpt1"), Value(false));
+    out.SET(23, Value("on"));
+    out.beginPrinterJob();
+    out.QOUT({Value("   Today's Appointment")});
+    out.QOUT({Value(" " + today)});
+    out.QOUT({Value(" ")});
+    out.QOUT({Value(" Date     Time     Customer")});
+    out.QOUT({Value(" ")});
+    // The date is tested on its stored bytes: a long book with few visits
+    // today costs no decoding per appointment.
+    for (areas.DBGOTOP(); !areas.eof(); areas.DBSKIP())
+        if (textEquals(book.storedBytes(date), today))
+            out.QOUT({book.get(date), book.get(time), book.get(customer)});
+    out.SET(23, Value("off"));
+}
+
+void printServiceRecords(forms::Program& p)
+{
+    store::WorkAreas& areas = p.areas;
+    output::TextOutput& out = p.output;
+    const std::string headingDate = serviceListingDate(out.DATE());
+
+    out.SET(24, Value("lpt2"), Value(false));
+    out.SET(23, Value("on"));
+    out.beginPrinterJob();
+    const std::string rule = "    " + std::string(101, '=');
+    out.QOUT({Value(rule)});
+    out.QOUT({Value("     Service Record Listing        Date:  " + headingDate + " ")});
+    out.QOUT({Value(rule)});
+
+    areas.DBSELECTAREA(kServiceRecordArea);
+    store::WorkArea& records = areas.current();
+    // Character or memo fields alike; ALLTRIM stops at any other kind.
+    const std::array<int, 5> listed = {
+        requiredField(records, "NAME"),     requiredField(records, "PHONE1"),   requiredField(records, "EMAIL"),
+        requiredField(records, "PRODUSED"), requiredField(records, "SERVNOTE"),
+    };
+    std::array<output::CodeBlock, listed.size()> blocks;
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        blocks[i] = [&records, field = listed[i]] { return Value(output::ALLTRIM(records.get(field))); };
+    output::__DBLIST(out, areas, false, blocks, true, true);
+    out.SET(23, Value("off"));
+}
+
+void MYAPPOINTMENTS(forms::Program& p)
+{
+    printTodaysAppointments(p);
+    p.gui.JOBCOMPLETED();
+}
+
+void LISTSERVICEREC(forms::Program& p)
+{
+    printServiceRecords(p);
+    p.gui.JOBCOMPLETED();
+}
+
+}  // namespace qor::reports
