@@ -63,15 +63,7 @@ int main(int argc, char** argv)
             qInstallMessageHandler(quietOffscreenNotes);
         }
     }
-    if (!folder.empty()) {
-        std::error_code ec;
-        std::filesystem::current_path(folder, ec);
-        if (ec) {
-            std::cerr << "The working folder " << folder.string() << " cannot be used: " << ec.message() << "\n";
-            return 1;
-        }
-    }
-    options.workingFolder = std::filesystem::current_path();
+    options.workingFolder = folder;
 
     // Qt reads options of its own from the command line ("-display" among
     // them); ours are not for it.

@@ -25,6 +25,15 @@ std::string largestValue(const store::FieldInfo& field)
     return text;
 }
 
+// "-999999.99" for N10.2, "-99999" for N6.0: the most negative number the
+// field's text holds, its sign taking one place.
+std::string smallestValue(const store::FieldInfo& field)
+{
+    store::FieldInfo narrower = field;
+    narrower.width = field.width - 1;
+    return "-" + largestValue(narrower);
+}
+
 }  // namespace
 
 void showRecord(Program& p, std::string_view window, std::string_view alias, std::span<const BoxField> boxes)
@@ -69,8 +78,10 @@ bool numbersFit(Program& p, std::string_view window, std::string_view alias, std
         const store::FieldInfo& field = area.fields()[static_cast<std::size_t>(area.fieldIndex(b.field))];
         const Value typed = p.gui.value(window, b.control);
         if (typed.isNumber() && !store::formatNumber(typed.number().value(), field.width, field.decimals)) {
-            p.gui.MSGINFO(Value(std::string(b.caption) + " does not fit its field: the largest value it holds is " +
-                                largestValue(field)));
+            const bool below = typed.number().value() < 0;
+            p.gui.MSGINFO(Value(std::string(b.caption) + " does not fit its field: the " +
+                                (below ? "smallest value it holds is " + smallestValue(field)
+                                       : "largest value it holds is " + largestValue(field))));
             return false;
         }
     }
