@@ -98,13 +98,32 @@ void FormWindow::fitFrame()
     resizeOuter(spec_.width, spec_.height);
 }
 
+namespace {
+
+// Gives the window system one blank as the title of a window whose own
+// title is empty, each time it is shown: by then its window exists, and it
+// is not yet on the screen.
+class BlankTitle : public QObject {
+public:
+    explicit BlankTitle(QWidget& w) : QObject(&w) { w.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && w->windowTitle().isEmpty() && w->windowHandle() != nullptr)
+            w->windowHandle()->setTitle(QStringLiteral(" "));
+        return false;
+    }
+};
+
+}  // namespace
+
 void showCaption(QWidget& w, const QString& caption)
 {
     w.setWindowTitle(caption);
-    if (!caption.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return;
-    w.winId();  // the window system's window, to give the title to
-    w.windowHandle()->setTitle(QStringLiteral(" "));
+    if (caption.isEmpty() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        new BlankTitle(w);  // owned by w
 }
 
 void FormWindow::closeEvent(QCloseEvent* event)
@@ -123,10 +142,13 @@ bool FormWindow::event(QEvent* event)
     // or resize. Then the client area is shrunk so the outer size is the one
     // asked for; the frame's top-left corner stays where it was put.
     switch (event->type()) {
+        case QEvent::WindowActivate:
+            setAttribute(Qt::WA_KeyboardFocusChange);
+            fitFrame();
+            break;
         case QEvent::Show:
         case QEvent::Move:
         case QEvent::Resize:
-        case QEvent::WindowActivate:
             fitFrame();
             break;
         default:

@@ -304,7 +304,7 @@ BoxAnswer Gui::messageBoxQt(const QString& text, std::string_view title, BoxIcon
     // Kept above every other window of the program, the main window too
     // when the operator clicks it.
     box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    showCaption(*box, toQt(title));  // after the flags, which would remake its window
+    showCaption(*box, toQt(title));
 
     BoxAnswer answer = yesNo ? BoxAnswer::No : BoxAnswer::Ok;
     QEventLoop loop;
