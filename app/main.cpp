@@ -13,10 +13,11 @@
 
 namespace {
 
-// The offscreen platform reports, at every window, what it cannot do (raise,
-// grab the keyboard ...); in a scripted run that is noise around the lines
-// that matter.
-void quietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
+// Notes that tell the operator nothing: the offscreen platform reports, at
+// every window, what it cannot do (raise, grab the keyboard ...), and Qt says
+// where it keeps its runtime files when the session names no folder for
+// them (as under a bare Xvfb). Everything else still reaches standard error.
+void quietNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg && (message.startsWith(QLatin1String("This plugin does not support")) ||
                                  message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))))
@@ -58,23 +59,14 @@ int main(int argc, char** argv)
             std::cerr << e.what() << "\n";
             return 2;
         }
-        if (!display) {
+        if (!display)
             qputenv("QT_QPA_PLATFORM", "offscreen");
-            qInstallMessageHandler(quietOffscreenNotes);
-        }
     }
-    if (!folder.empty()) {
-        std::error_code ec;
-        std::filesystem::current_path(folder, ec);
-        if (ec) {
-            std::cerr << "The working folder " << folder.string() << " cannot be used: " << ec.message() << "\n";
-            return 1;
-        }
-    }
-    options.workingFolder = std::filesystem::current_path();
+    options.workingFolder = folder;
 
     // Qt reads options of its own from the command line ("-display" among
     // them); ours are not for it.
+    qInstallMessageHandler(quietNotes);
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);

@@ -1,7 +1,9 @@
 #include "app/run.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/folder_lock.h"
 #include "app/script_player.h"
@@ -11,27 +13,50 @@
 
 namespace qor::app {
 
+namespace {
+
+// Tells the operator why the program stops, on standard error and in a box,
+// and touches nothing: no table opened, no error.log written.
+int stopAtStart(forms::Program& program, const std::string& message)
+{
+    std::cerr << message << "\n";
+    try {
+        program.gui.messageBox(message, "Service Administrating System", forms::BoxIcon::Critical, false);
+    } catch (const forms::ProgramEnding&) {
+        // A script that failed while the box was up keeps its own code.
+        return std::max(1, program.gui.exitCode());
+    }
+    return 1;
+}
+
+}  // namespace
+
 int runQor(const RunOptions& options)
 {
-    FolderLock lock(options.workingFolder);
-    forms::Program program(options.workingFolder);
+    std::string unusable;
+    if (!options.workingFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::current_path(options.workingFolder, ec);
+        if (ec)
+            unusable = "The working folder " + options.workingFolder.string() + " cannot be used: " + ec.message() +
+                       ". The program stops.";
+    }
+    const std::filesystem::path folder = std::filesystem::current_path();
+    std::optional<FolderLock> lock;
+    if (unusable.empty())
+        lock.emplace(folder);
+    forms::Program program(folder);
     std::unique_ptr<ScriptPlayer> player;
     if (options.script) {
         player = std::make_unique<ScriptPlayer>(program, *options.script, options.screenshotFolder);
         player->start();
     }
-    if (!lock.held()) {
-        // Touch nothing: no table opened, no error.log written.
-        const std::string message = "The working folder " + options.workingFolder.string() +
-                                    " is in use by another copy of the program, or cannot be opened. "
-                                    "This copy stops.";
-        std::cerr << message << "\n";
-        try {
-            program.gui.messageBox(message, "Service Administrating System", forms::BoxIcon::Critical, false);
-        } catch (const forms::ProgramEnding&) {
-        }
-        return 1;
-    }
+    if (!unusable.empty())
+        return stopAtStart(program, unusable);
+    if (!lock->held())
+        return stopAtStart(program, "The working folder " + folder.string() +
+                                        " is in use by another copy of the program, or cannot be opened. "
+                                        "This copy stops.");
     program.gui.runProgram("MAIN", [&] { MAIN(program); });
     return program.gui.exitCode();
 }

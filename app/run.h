@@ -16,6 +16,8 @@
 namespace qor::app {
 
 struct RunOptions {
+    // Made the current folder first; empty: the current folder. One that
+    // cannot be used is reported in a box and on standard error (exit 1).
     std::filesystem::path workingFolder;
     std::optional<std::vector<std::string>> script;  // the lines to play
     std::filesystem::path screenshotFolder;          // for relative screenshot names

@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <charconv>
 #include <csignal>
@@ -27,6 +26,7 @@
 #include "forms/form_window.h"
 #include "forms/program.h"
 #include "forms/program_ending.h"
+#include "forms/text_entry.h"
 #include "forms/value_text.h"
 
 namespace qor::app {
@@ -66,6 +66,12 @@ void needWords(const std::vector<std::string>& w, std::size_t count, const char*
 std::string inQuotes(const std::string& s)
 {
     return "\"" + s + "\"";
+}
+
+// The program's text in quotes, as UTF-8 for a report on standard error.
+std::string shownInQuotes(const std::string& bytes)
+{
+    return inQuotes(forms::toQt(bytes).toStdString());
 }
 
 QLineEdit* openEditor(forms::BrowseGrid& grid)
@@ -293,20 +299,12 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
     if (action == "type") {
         needWords(w, 4, "type WINDOW CONTROL \"text\"");
         Control& c = controlNamed(w[1], w[2]);
-        const QString text = QString::fromUtf8(w[3]);
         switch (c.kind) {
             case ControlKind::TextBox:
             case ControlKind::NumericBox:
-            case ControlKind::MaskedNumericBox: {
-                auto* edit = static_cast<QLineEdit*>(c.widget);
-                edit->setFocus();
-                edit->selectAll();
-                edit->insert(text);
-                return;
-            }
+            case ControlKind::MaskedNumericBox:
             case ControlKind::RichEdit:
-                static_cast<QPlainTextEdit*>(c.widget)->setFocus();
-                static_cast<QPlainTextEdit*>(c.widget)->setPlainText(text);
+                forms::typeInto(c.widget, QString::fromUtf8(w[3]));
                 return;
             default:
                 throw ScriptFailure{inQuotes(w[2]) + " is not a control one types into"};
@@ -362,7 +360,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
         QLineEdit* editor = openEditor(grid);
         if (editor == nullptr)
             throw ScriptFailure{"no in-place editor opened"};
-        editor->setText(QString::fromUtf8(w[5]));
+        forms::typeInto(editor, QString::fromUtf8(w[5]));
         sendKey(editor, QKeyCombination(Qt::Key_Return));
         // The view writes the cell once the editor has had its key.
         QCoreApplication::sendPostedEvents(grid.itemDelegate(), QEvent::MetaCall);
@@ -375,7 +373,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
         const int column = gridColumn(grid, w[4]);
         const std::string shown = forms::fromQt(grid.cellText(row, column));
         if (shown != typedBytes(w[5]))
-            throw ScriptFailure{"the cell shows " + inQuotes(shown) + ", expected " + inQuotes(w[5])};
+            throw ScriptFailure{"the cell shows " + shownInQuotes(shown) + ", expected " + inQuotes(w[5])};
         return;
     }
     if (action == "key") {
@@ -410,7 +408,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
                                                                     : QMessageBox::No;
         QAbstractButton* button = box->button(which);
         if (button == nullptr)
-            throw ScriptFailure{"the message box " + inQuotes(forms::fromQt(box->text())) + " has no " + action +
+            throw ScriptFailure{"the message box " + inQuotes(box->text().toStdString()) + " has no " + action +
                                 " button"};
         button->click();
         return;
@@ -436,7 +434,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
                 shown.erase(at, 1);
         }
         if (shown != typedBytes(w[3]))
-            throw ScriptFailure{w[1] + "." + w[2] + " is " + inQuotes(shown) + ", expected " + inQuotes(w[3])};
+            throw ScriptFailure{w[1] + "." + w[2] + " is " + shownInQuotes(shown) + ", expected " + inQuotes(w[3])};
         return;
     }
     if (action == "expect-message") {
@@ -446,8 +444,10 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
             box = it->data();
         if (box == nullptr)
             throw ScriptFailure{"no message box is open, expected " + inQuotes(w[1])};
-        if (forms::fromQt(box->text()) != typedBytes(w[1]))
-            throw ScriptFailure{"the message box says " + inQuotes(forms::fromQt(box->text())) + ", expected " +
+        // Compared as the operator reads it: a message may name a character
+        // that no table holds.
+        if (box->text() != QString::fromUtf8(w[1]))
+            throw ScriptFailure{"the message box says " + inQuotes(box->text().toStdString()) + ", expected " +
                                 inQuotes(w[1])};
         return;
     }

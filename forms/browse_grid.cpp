@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QWheelEvent>
@@ -14,6 +15,7 @@
 #include "forms/field_fit.h"
 #include "forms/gui.h"
 #include "forms/program.h"
+#include "forms/text_entry.h"
 #include "store/work_area.h"
 #include "store/work_areas.h"
 
@@ -25,6 +27,16 @@ namespace qor::forms {
 class BrowseDelegate : public QStyledItemDelegate {
 public:
     explicit BrowseDelegate(BrowseGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
+
+    // A one-line box with the text boxes' rules (text_entry.h), known to
+    // the operator by its column's header.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* editor = new TextBox(parent, grid_.program_.gui, grid_.windowName_);
+        editor->setFrame(editor->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, editor));
+        editor->setProperty("qorBoxCaption", grid_.model().headerData(index.column(), Qt::Horizontal, Qt::DisplayRole));
+        return editor;
+    }
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {

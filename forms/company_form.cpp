@@ -79,6 +79,10 @@ void SUCOMPANY(Program& p)
 {
     p.areas.DBSELECTAREA(kCompanyArea);
     p.areas.DBGOTOP();
+    // An empty company table gets its first record here: the profile typed
+    // in is kept, not dropped at the end position.
+    if (p.areas.eof())
+        p.areas.DBAPPEND();
     storeBoxes(p, kWindow, kAlias, kBoxes);
     p.gui.release(kWindow);
 }

@@ -10,8 +10,8 @@
 //  - "Save/Store" always writes the company table's first record, whatever
 //    work area another window selected meanwhile, then closes the form
 //    without a message. Text longer than a field is stored cut (the store's
-//    rule) and shows cut the next time the form opens. With an empty table
-//    nothing is stored and the form closes all the same.
+//    rule) and shows cut the next time the form opens. On an empty table
+//    it appends the first record, so the profile typed in is kept.
 //  - "Close Window" and the close box store nothing.
 //
 // Operations started by a control or the menu are named on the operation

@@ -18,17 +18,6 @@
 
 namespace qor::forms {
 
-QString toQt(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string fromQt(const QString& text)
-{
-    const QByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 // ---------------------------------------------------------------- numeric box
 
 NumericBox::NumericBox(QWidget* parent) : QLineEdit(parent)

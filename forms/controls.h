@@ -26,15 +26,12 @@
 
 #include "core/date.h"
 #include "core/value.h"
+#include "forms/code_page.h"
 #include "forms/form_window.h"
 
 namespace qor::forms {
 
 class Program;
-
-// Bytes of the program's text <-> Qt strings, one character per byte.
-QString toQt(std::string_view text);
-std::string fromQt(const QString& text);
 
 // A text box that keeps only a signed decimal number (numeric_filter.h).
 class NumericBox : public QLineEdit {

@@ -4,6 +4,7 @@
 
 #include "forms/program.h"
 #include "forms/record_boxes.h"
+#include "forms/record_on_display.h"
 #include "forms/window_definition.h"
 
 namespace qor::forms {
@@ -66,32 +67,50 @@ void SHOWFIRSTONE(Program& p)
 {
     OperationScope scope(p, "SHOWFIRSTONE");
     showRecord(p, kWindow, kAlias, kBoxes);
+    noteShown(p, kWindow, kAlias);
 }
+
+namespace {
+
+// Tells the operator `message`, then shows record `recno` (the end position
+// when 0): while the box waited, another window may have moved the table.
+void tellAndShow(Program& p, const char* message, std::int64_t recno)
+{
+    p.gui.MSGINFO(Value(message));
+    p.areas.DBSELECTAREA(kCustomersArea);
+    p.areas.DBGOTO(recno > 0 ? recno : p.areas.LASTREC() + 1);
+    SHOWFIRSTONE(p);
+}
+
+}  // namespace
 
 void ADDCUST(Program& p)
 {
     p.areas.DBSELECTAREA(kCustomersArea);
     p.areas.DBAPPEND();
     storeBoxes(p, kWindow, kAlias, kBoxes);
-    p.gui.MSGINFO(Value("New Customer Added!!"));
-    SHOWFIRSTONE(p);
+    tellAndShow(p, "New Customer Added!!", p.areas.RECNO());
 }
 
 void CUSTEDIT(Program& p)
 {
     p.areas.DBSELECTAREA(kCustomersArea);
+    if (!goBackToShown(p, kWindow, kAlias))
+        return;
     storeBoxes(p, kWindow, kAlias, kBoxes);
-    p.gui.MSGINFO(Value("Customer Info Updated!!!"));
-    SHOWFIRSTONE(p);
+    tellAndShow(p, "Customer Info Updated!!!", p.areas.RECNO());
 }
 
 void REMOVECUST(Program& p)
 {
     p.areas.DBSELECTAREA(kCustomersArea);
+    if (!goBackToShown(p, kWindow, kAlias))
+        return;
     p.areas.DBDELETE();
     p.areas.__DBPACK();
-    p.gui.MSGINFO(Value("Current Customer Record Removed!"));
-    SHOWFIRSTONE(p);
+    noteNoneShown(p, kWindow, kAlias);
+    // After the pack the first remaining customer is current, and shown.
+    tellAndShow(p, "Current Customer Record Removed!", p.areas.eof() ? 0 : p.areas.RECNO());
 }
 
 void CUSTDBERASE(Program& p)
@@ -99,8 +118,8 @@ void CUSTDBERASE(Program& p)
     p.areas.DBSELECTAREA(kCustomersArea);
     p.areas.__DBZAP();
     p.areas.__DBPACK();
-    p.gui.MSGINFO(Value("Customer Database Erased!!!!"));
-    SHOWFIRSTONE(p);
+    noteNoneShown(p, kWindow, kAlias);
+    tellAndShow(p, "Customer Database Erased!!!!", 0);
 }
 
 void NEXTCUSTREC(Program& p)

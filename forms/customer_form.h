@@ -10,12 +10,15 @@
 //    arrows leave area 3 selected.
 //  - The form opens with its eight text boxes empty; a record is shown only
 //    after an arrow or a button.
+//  - "Update Record" and "Delete Customer" act on the record on display
+//    (record_on_display.h), going back to it when another window moved the
+//    table meanwhile; with none on display (right after opening, or after
+//    "Delete All") they write and delete nothing and say "No record is
+//    shown.". Every button shows its record once its message is answered.
 //  - Text longer than a field is stored cut to the field's width (the
 //    store's rule) and is then shown cut, since every button re-shows the
 //    record as stored.
-//  - No confirmation is asked and nothing typed is checked; writes at the
-//    end position (an empty table) store nothing and the message is shown
-//    all the same.
+//  - No confirmation is asked and nothing typed is checked.
 //  - The arrows wrap: right on the last record shows the first, left on
 //    the first shows the last; on an empty table both show empty boxes.
 //

@@ -1,12 +1,13 @@
 #include "forms/form_window.h"
 
 #include <QCloseEvent>
-#include <QTimer>
+#include <QGuiApplication>
 #include <QWindow>
 
 #include "core/error.h"
 #include "core/names.h"
 #include "forms/browse_grid.h"
+#include "forms/code_page.h"
 #include "forms/gui.h"
 
 namespace qor::forms {
@@ -29,8 +30,11 @@ FormWindow::FormWindow(Gui& gui, WindowSpec spec)
     : QMainWindow(nullptr, flagsFor(spec)), gui_(gui), spec_(std::move(spec)), client_(new QWidget(this))
 {
     setCentralWidget(client_);
-    setWindowTitle(QString::fromLatin1(spec_.caption.data(), static_cast<qsizetype>(spec_.caption.size())));
+    showCaption(*this, toQt(spec_.caption));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The focused control shows its focus mark from the start, not only
+    // once Tab has been pressed.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     resizeOuter(spec_.width, spec_.height);
     moveOuter(spec_.col, spec_.row);
 }
@@ -79,7 +83,47 @@ void FormWindow::resizeOuter(int width, int height)
     QMargins frame;
     if (windowHandle() != nullptr)
         frame = windowHandle()->frameMargins();
-    resize(std::max(1, width - frame.left() - frame.right()), std::max(1, height - frame.top() - frame.bottom()));
+    fittedFrame_ = frame;
+    fittedClient_ =
+        QSize(std::max(1, width - frame.left() - frame.right()), std::max(1, height - frame.top() - frame.bottom()));
+    resize(fittedClient_);
+}
+
+void FormWindow::fitFrame()
+{
+    if (!isVisible() || windowHandle() == nullptr || (windowState() & ~Qt::WindowActive) != Qt::WindowNoState)
+        return;
+    if (windowHandle()->frameMargins() == fittedFrame_ || size() != fittedClient_)
+        return;
+    resizeOuter(spec_.width, spec_.height);
+}
+
+namespace {
+
+// Gives the window system one blank as the title of a window whose own
+// title is empty, each time it is shown: by then its window exists, and it
+// is not yet on the screen.
+class BlankTitle : public QObject {
+public:
+    explicit BlankTitle(QWidget& w) : QObject(&w) { w.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && w->windowTitle().isEmpty() && w->windowHandle() != nullptr)
+            w->windowHandle()->setTitle(QStringLiteral(" "));
+        return false;
+    }
+};
+
+}  // namespace
+
+void showCaption(QWidget& w, const QString& caption)
+{
+    w.setWindowTitle(caption);
+    if (caption.isEmpty() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        new BlankTitle(w);  // owned by w
 }
 
 void FormWindow::closeEvent(QCloseEvent* event)
@@ -90,19 +134,27 @@ void FormWindow::closeEvent(QCloseEvent* event)
     gui_.closeBoxPressed(*this);
 }
 
-void FormWindow::showEvent(QShowEvent* event)
+bool FormWindow::event(QEvent* event)
 {
-    QMainWindow::showEvent(event);
-    if (frameFixed_)
-        return;
-    frameFixed_ = true;
-    // The window manager tells the frame's size only once the window is up;
-    // then the client area is shrunk so the outer size is the one asked for.
-    QTimer::singleShot(0, this, [this] {
-        const QPoint outer = frameGeometry().topLeft();
-        resizeOuter(spec_.width, spec_.height);
-        move(outer);
-    });
+    const bool handled = QMainWindow::event(event);
+    // The window manager tells the frame's size only once it has framed the
+    // window, some time after it is shown; the window hears of it as a move
+    // or resize. Then the client area is shrunk so the outer size is the one
+    // asked for; the frame's top-left corner stays where it was put.
+    switch (event->type()) {
+        case QEvent::WindowActivate:
+            setAttribute(Qt::WA_KeyboardFocusChange);
+            fitFrame();
+            break;
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+            fitFrame();
+            break;
+        default:
+            break;
+    }
+    return handled;
 }
 
 }  // namespace qor::forms

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -67,14 +68,25 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // Sizes the window again once the window manager's frame is known or
+    // changes, as long as the operator has not sized it himself.
+    void fitFrame();
+
     Gui& gui_;
     WindowSpec spec_;
     QWidget* client_;
     std::deque<Control> controls_;
-    bool frameFixed_ = false;
+    QMargins fittedFrame_;  // the frame the client size was last fitted to
+    QSize fittedClient_;    // the client size set then
 };
+
+// Shows `caption` in the title bar of the top-level widget `w`. An empty
+// caption leaves the title bar empty: the window system would otherwise be
+// given the program's name, so it gets one blank instead (the widget's own
+// title stays empty).
+void showCaption(QWidget& w, const QString& caption);
 
 }  // namespace qor::forms

@@ -286,6 +286,11 @@ QWidget* Gui::boxOwner() const
 
 BoxAnswer Gui::messageBox(std::string_view text, std::string_view title, BoxIcon icon, bool yesNo)
 {
+    return messageBoxQt(toQt(text), title, icon, yesNo);
+}
+
+BoxAnswer Gui::messageBoxQt(const QString& text, std::string_view title, BoxIcon icon, bool yesNo)
+{
     if (ending_)
         throw ProgramEnding{};
     // What the operator is about to read may confirm a change: it is on
@@ -293,14 +298,16 @@ BoxAnswer Gui::messageBox(std::string_view text, std::string_view title, BoxIcon
     program_.areas.commitAll();
     QWidget* owner = icon == BoxIcon::Critical ? nullptr : boxOwner();
     QPointer<QMessageBox> box = new QMessageBox(owner);  // deleted below, or with its owner
-    box->setWindowTitle(toQt(title));
-    box->setText(toQt(text));
+    box->setText(text);
     box->setIcon(icon == BoxIcon::Information ? QMessageBox::Information
                  : icon == BoxIcon::Question  ? QMessageBox::Question
                                               : QMessageBox::Critical);
     box->setStandardButtons(yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
     box->setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-    box->setWindowFlag(Qt::WindowStaysOnTopHint, owner == nullptr);
+    // Kept above every other window of the program, the main window too
+    // when the operator clicks it.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    showCaption(*box, toQt(title));
 
     BoxAnswer answer = yesNo ? BoxAnswer::No : BoxAnswer::Ok;
     QEventLoop loop;

@@ -44,6 +44,7 @@
 
 class QEventLoop;
 class QMessageBox;
+class QString;
 class QWidget;
 
 namespace qor::forms {
@@ -99,6 +100,9 @@ public:
     // --- message boxes: each runs its own loop; the open ones are listed
     // (innermost last) so a script player can read and answer them.
     BoxAnswer messageBox(std::string_view text, std::string_view title, BoxIcon icon, bool yesNo);
+    // The same for a text made in the form layer that may hold characters
+    // no table holds (a refused character named to the operator).
+    BoxAnswer messageBoxQt(const QString& text, std::string_view title, BoxIcon icon, bool yesNo);
     const std::vector<QPointer<QMessageBox>>& openBoxes() const { return boxes_; }
 
     // --- the action boundary

@@ -4,6 +4,7 @@
 
 #include "forms/program.h"
 #include "forms/record_boxes.h"
+#include "forms/record_on_display.h"
 #include "forms/window_definition.h"
 
 namespace qor::forms {
@@ -67,6 +68,7 @@ void SHOWFIRSTPRODUCT(Program& p)
 {
     OperationScope scope(p, "SHOWFIRSTPRODUCT");
     showRecord(p, kWindow, kAlias, kBoxes);
+    noteShown(p, kWindow, kAlias);
 }
 
 void ADDPROD(Program& p)
@@ -78,12 +80,16 @@ void ADDPROD(Program& p)
     storeBoxes(p, kWindow, kAlias, kBeforeCategory);
     p.areas.assignByAlias(kAlias, "CATEGORY", Value("product"));
     storeBoxes(p, kWindow, kAlias, kAfterCategory);
+    // The boxes now show what the new record holds.
+    noteShown(p, kWindow, kAlias);
     p.gui.JOBCOMPLETED();
 }
 
 void CHANGEPROD(Program& p)
 {
     p.areas.DBSELECTAREA(kProductsArea);
+    if (!goBackToShown(p, kWindow, kAlias))
+        return;
     if (!numbersFit(p, kWindow, kAlias, kNumbers))
         return;
     storeBoxes(p, kWindow, kAlias, kBoxes);
@@ -93,8 +99,12 @@ void CHANGEPROD(Program& p)
 void DELPROD(Program& p)
 {
     p.areas.DBSELECTAREA(kProductsArea);
+    if (!goBackToShown(p, kWindow, kAlias))
+        return;
     p.areas.DBDELETE();
     p.areas.__DBPACK();
+    // The boxes still hold the removed values, which no record has now.
+    noteNoneShown(p, kWindow, kAlias);
     p.gui.JOBCOMPLETED();
 }
 
@@ -103,6 +113,7 @@ void PRODDBERASE(Program& p)
     p.areas.DBSELECTAREA(kProductsArea);
     p.areas.__DBZAP();
     p.areas.__DBPACK();
+    noteNoneShown(p, kWindow, kAlias);
     p.gui.JOBCOMPLETED();
 }
 

@@ -12,15 +12,20 @@
 //    never disturbed.
 //  - "Add" and "Update Record" first check that Price, Cost and In Stock fit
 //    their fields (widths from the table's header). When one does not, a
-//    message box names its caption and the largest value its field holds,
+//    message box names its caption and the largest (or, below it, the
+//    smallest) value its field holds,
 //    nothing is appended or changed, and the notice window is not shown.
 //  - "Add" stores "product" in the new record's CATEGORY field; the public
 //    variable CATEGORY (the kind of the item picked for the cart) is left
 //    alone. "Update Record" never touches CATEGORY.
 //  - "Remove" leaves the removed values shown; the table is then at its
 //    first record. "Delete All" leaves the boxes as they are.
-//  - Writes at the end position (after "Delete All") store nothing; the
-//    notice window is shown all the same.
+//  - "Update Record" and "Remove" act on the record on display
+//    (record_on_display.h), going back to it when another window moved the
+//    table meanwhile. With none on display (right after opening, after
+//    "Remove" or "Delete All") they change nothing and say "No record is
+//    shown." instead of the notice window. After "Add" the new record is
+//    the one on display.
 //
 // Operations started by a control or the menu are named on the operation
 // stack by their action; SHOWFIRSTPRODUCT, which the arrows call, names

@@ -41,8 +41,8 @@ void goToPreviousRecord(Program& p, int area);
 // True when every numeric box of `numbers` holds a number its field of
 // `alias` can store (the width and decimals come from the table's header).
 // Otherwise shows a message box naming the first box's caption and the
-// largest value its field holds, and returns false: the caller then writes
-// nothing.
+// largest value its field holds (the smallest, for a number below it), and
+// returns false: the caller then writes nothing.
 bool numbersFit(Program& p, std::string_view window, std::string_view alias, std::span<const BoxField> numbers);
 // The same check for one value about to be written to `field` of `alias`
 // (a non-number always passes here): false after the message box naming

@@ -4,6 +4,7 @@
 
 #include "forms/program.h"
 #include "forms/record_boxes.h"
+#include "forms/record_on_display.h"
 #include "forms/window_definition.h"
 
 namespace qor::forms {
@@ -56,6 +57,7 @@ void SHOWFIRSTSERVICE(Program& p)
 {
     OperationScope scope(p, "SHOWFIRSTSERVICE");
     showRecord(p, kWindow, kAlias, kBoxes);
+    noteShown(p, kWindow, kAlias);
 }
 
 void ADDSERV(Program& p)
@@ -65,12 +67,16 @@ void ADDSERV(Program& p)
         return;
     p.areas.DBAPPEND();
     storeBoxes(p, kWindow, kAlias, kBoxes);
+    // The boxes now show what the new record holds.
+    noteShown(p, kWindow, kAlias);
     p.gui.JOBCOMPLETED();
 }
 
 void SERVCHANGE(Program& p)
 {
     p.areas.DBSELECTAREA(kServicesArea);
+    if (!goBackToShown(p, kWindow, kAlias))
+        return;
     if (!numbersFit(p, kWindow, kAlias, kNumbers))
         return;
     storeBoxes(p, kWindow, kAlias, kBoxes);
@@ -80,8 +86,12 @@ void SERVCHANGE(Program& p)
 void REMOVESERV(Program& p)
 {
     p.areas.DBSELECTAREA(kServicesArea);
+    if (!goBackToShown(p, kWindow, kAlias))
+        return;
     p.areas.DBDELETE();
     p.areas.__DBPACK();
+    // The boxes still hold the removed values, which no record has now.
+    noteNoneShown(p, kWindow, kAlias);
     p.gui.JOBCOMPLETED();
 }
 
@@ -90,6 +100,7 @@ void SERVDBERASE(Program& p)
     p.areas.DBSELECTAREA(kServicesArea);
     p.areas.__DBZAP();
     p.areas.__DBPACK();
+    noteNoneShown(p, kWindow, kAlias);
     p.gui.JOBCOMPLETED();
 }
 

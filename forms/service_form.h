@@ -12,12 +12,16 @@
 //    never disturbed.
 //  - "Add" and "Update Record" first check that Price fits its field (width
 //    from the table's header). When it does not, a message box names
-//    "Price" and the largest value the field holds, nothing is appended or
+//    "Price" and the largest (or smallest) value the field holds, nothing is appended or
 //    changed, and the notice window is not shown.
 //  - "Remove" leaves the removed values shown; the table is then at its
 //    first record. "Delete All" leaves the boxes as they are.
-//  - Writes at the end position (after "Delete All") store nothing; the
-//    notice window is shown all the same.
+//  - "Update Record" and "Remove" act on the record on display
+//    (record_on_display.h), going back to it when another window moved the
+//    table meanwhile. With none on display (right after opening, after
+//    "Remove" or "Delete All") they change nothing and say "No record is
+//    shown." instead of the notice window. After "Add" the new record is
+//    the one on display.
 //
 // Operations started by a control or the menu are named on the operation
 // stack by their action; SHOWFIRSTSERVICE, which the arrows call, names

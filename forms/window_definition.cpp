@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 #include "forms/form_window.h"
 #include "forms/gui.h"
 #include "forms/program.h"
+#include "forms/text_entry.h"
 
 namespace qor::forms {
 
@@ -47,6 +49,25 @@ Qt::Alignment horizontal(Align a)
     return Qt::AlignLeft;
 }
 
+// A button that Enter (either key) presses while it has the focus, as
+// Space does.
+class FormButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat()) {
+            event->accept();
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
 QRect place(const Box& box, int defaultWidth, int defaultHeight)
 {
     return QRect(box.col, box.row, box.width > 0 ? box.width : defaultWidth,
@@ -79,8 +100,7 @@ WindowDefinition& WindowDefinition::textBox(std::string_view name, Box box, std:
     if (window_ == nullptr)
         return *this;
     window_->checkNewName(name);
-    auto* edit = new QLineEdit(window_->clientArea());
-    edit->setMaxLength(255);
+    auto* edit = new TextBox(window_->clientArea(), gui_, window_->name());
     edit->setText(toQt(text));
     edit->setGeometry(place(box, 120, 24));
     applyStyle(edit, style);
@@ -123,7 +143,7 @@ WindowDefinition& WindowDefinition::button(std::string_view name, Box box, std::
     if (window_ == nullptr)
         return *this;
     window_->checkNewName(name);
-    auto* button = new QPushButton(toQt(caption), window_->clientArea());
+    auto* button = new FormButton(toQt(caption), window_->clientArea());
     button->setGeometry(place(box, 100, 28));
     button->setAutoDefault(false);
     applyStyle(button, style);
@@ -206,7 +226,7 @@ WindowDefinition& WindowDefinition::richEdit(std::string_view name, Box box, std
     if (window_ == nullptr)
         return *this;
     window_->checkNewName(name);
-    auto* edit = new QPlainTextEdit(window_->clientArea());
+    auto* edit = new RichEditBox(window_->clientArea(), gui_, window_->name());
     edit->setGeometry(place(box, 200, 100));
     applyStyle(edit, style);
     Control& c = window_->addControl(name, ControlKind::RichEdit, edit);

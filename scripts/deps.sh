@@ -11,7 +11,7 @@ packages=(
   fonts-liberation2
   python3 python3-dbf python3-dbfread python3-pil
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth openbox xdotool x11-utils
 )
 
 missing=()

@@ -179,6 +179,7 @@ std::string makeHeader(MemoKind memo, const std::vector<FieldInfo>& fields)
     std::string bytes(length, '\0');
     std::span<char> b(bytes);
     b[0] = static_cast<char>(versionOfMemoKind(memo));
+    b[kLanguageDriverOffset] = kWindows1252Driver;
     std::size_t recordLength = 1;
     std::size_t at = kHeaderPrefixSize;
     for (const FieldInfo& f : fields) {

@@ -10,7 +10,11 @@
 //   8       2     header length: 32 + 32 * fields + 1, or more (FoxPro
 //                 writers reserve room after the terminator)
 //   10      2     record length: 1 (deletion mark) + the sum of field widths
-//   12      20    reserved
+//   12      17    reserved
+//   29      1     language driver: 0x03 Windows-1252, written into new
+//                 tables so other dBASE tools decode their text; never
+//                 read (all text is Windows-1252, whatever it says)
+//   30      2     reserved
 //   32      32*n  field descriptors:
 //                   +0  11  name, NUL-padded, 1 to 10 characters
 //                   +11 1   type C, N, D, L or M
@@ -44,6 +48,8 @@ namespace qor::store {
 inline constexpr std::size_t kHeaderPrefixSize = 32;
 inline constexpr std::size_t kDescriptorSize = 32;
 inline constexpr std::size_t kCountOffset = 4;
+inline constexpr std::size_t kLanguageDriverOffset = 29;
+inline constexpr char kWindows1252Driver = 0x03;
 inline constexpr char kDescriptorEnd = 0x0D;
 inline constexpr char kEndOfFileMark = 0x1A;
 inline constexpr char kLiveMark = ' ';
@@ -79,7 +85,8 @@ struct HeaderReading {
 // field's type and width, and that the counted records fit in `fileSize`.
 HeaderReading readHeader(std::span<const char> bytes, std::uint64_t fileSize);
 
-// The header bytes of a new, empty table with these fields.
+// The header bytes of a new, empty table with these fields, marked as
+// Windows-1252 text.
 std::string makeHeader(MemoKind memo, const std::vector<FieldInfo>& fields);
 
 // Patches the record count and the date of last update into header bytes

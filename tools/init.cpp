@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/error.h"
+#include "store/errors.h"
 #include "store/table_layouts.h"
 #include "store/work_areas.h"
 #include "tools/commands.h"
@@ -11,10 +12,31 @@
 
 namespace qor::tools {
 
+namespace {
+
+// The company profile is the company table's first record: a new company
+// table gets a blank one for "Company Setup" to fill in.
+void addBlankProfile(const std::filesystem::path& folder, const std::vector<const store::TableLayout*>& made)
+{
+    for (const store::TableLayout* layout : made) {
+        if (layout->table != "company")
+            continue;
+        store::WorkAreas areas(folder);
+        areas.DBSELECTAREA(layout->workArea);
+        if (!areas.DBUSEAREA(layout->fileName))
+            throw store::openError(layout->fileName);
+        areas.DBAPPEND();
+        areas.closeAll();
+    }
+}
+
+}  // namespace
+
 // Steps, each leaving whatever exists untouched:
 //   1. the folder;
 //   2. the eight tables that are missing, empty;
-//   3. the sample records, only into the tables step 2 made;
+//   3. the sample records, only into the tables step 2 made; without the
+//      sample, a new company table gets one blank record (the profile);
 //   4. the pictures and the icon;
 //   5. drive_c/QOR_APPS/Receipts and drive_c/QOR_APPS/Reports.
 int init(const std::filesystem::path& folder, bool withSample, std::ostream& out, std::ostream& err)
@@ -35,6 +57,8 @@ int init(const std::filesystem::path& folder, bool withSample, std::ostream& out
             store::WorkAreas areas(folder);
             addSampleData(areas, made, Clock::fromEnvironment().now().date);
             areas.closeAll();
+        } else {
+            addBlankProfile(folder, made);
         }
         for (const auto& picture : drawPictures(folder))
             out << "drew " << picture.filename().string() << '\n';

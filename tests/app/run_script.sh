@@ -8,6 +8,8 @@
 #   #! init ARGS...     options for `qortool init` (e.g. --sample); default none
 #   #! before COMMAND   run in the folder before the program starts
 #   #! other-copy       another copy of the program holds the folder meanwhile
+#   #! folder PATH      start the program on PATH (relative to the fresh
+#                       folder) instead of the fresh folder itself
 #   #! exit N           the exit code expected (default 0)
 #   #! unchanged        no file in the folder is created, changed or removed
 #   #! after COMMAND    run in the folder afterwards; must succeed
@@ -51,7 +53,8 @@ snapshot() { find . -type f -exec stat -c '%n %s %Y' {} + | sort; find . -type f
 before=$(snapshot)
 
 set +e
-"$qor" --script "$script" "$FOLDER"
+started_on=$(directive folder | head -1)
+"$qor" --script "$script" "${started_on:-$FOLDER}"
 code=$?
 set -e
 stop_holder

@@ -1,14 +1,20 @@
 // The record forms where an operator script cannot look: the about
-// window's place on the screen, and the public variable CATEGORY that the
-// products form's "Add" must leave alone.
+// window's place on the screen, the public variable CATEGORY that the
+// products form's "Add" must leave alone, and a table moved by another
+// window while a form shows one of its records.
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <QAbstractButton>
+#include <QMessageBox>
+
 #include "forms/about_window.h"
+#include "forms/customer_form.h"
 #include "forms/form_window.h"
 #include "forms/product_form.h"
 #include "forms_fixture.h"
 #include "store/table_layouts.h"
+#include "store/work_area.h"
 #include "tools/pictures.h"
 
 namespace qor::forms::testing {
@@ -54,6 +60,77 @@ TEST_F(FormsTest, AddingAProductStoresItsCategoryAndLeavesThePickedKindAlone)
     const Value* picked = program->vars.find("CATEGORY");
     ASSERT_NE(picked, nullptr);
     EXPECT_EQ(picked->text(), "service");
+}
+
+// A pick list elsewhere moves the table while a form shows a record: the
+// form's buttons act on the record on display, not on where the table is.
+TEST_F(FormsTest, ButtonsActOnTheRecordOnDisplayAfterAnotherWindowMovedTheTable)
+{
+    store::createEmptyTable(folder, *store::findLayout("customers"));
+    store::createEmptyTable(folder, *store::findLayout("products"));
+    store::WorkAreas& a = program->areas;
+    for (const auto& [area, table] : {std::pair{3, "customers"}, std::pair{4, "products"}}) {
+        a.DBSELECTAREA(area);
+        ASSERT_TRUE(a.DBUSEAREA(table));
+        for (int i = 1; i <= 6; ++i) {
+            a.DBAPPEND();
+            a.assignByAlias(area == 3 ? "CUSTOMERS" : "PRODUCTS", area == 3 ? "NAME" : "ITEM",
+                            Value("Record " + std::to_string(i)));
+        }
+        a.DBGOTO(4);
+    }
+    auto answerBox = [this] {
+        later([this] {
+            if (!program->gui.openBoxes().empty())
+                program->gui.openBoxes().back()->button(QMessageBox::Ok)->click();
+            else if (program->gui.isOpen("taskdone"))
+                program->gui.window("taskdone").close();
+        });
+    };
+    auto name = [&](const char* alias, const char* field, int recno) {
+        store::WorkArea& area = *a.findAlias(alias);
+        const std::int64_t was = area.recno();
+        area.goTo(recno);
+        const std::string text = a.fieldByAlias(alias, field).text().substr(0, 8);
+        area.goTo(was);
+        return text;
+    };
+    later([&] {
+        NEXTCUSTREC(*program);
+        EXPECT_EQ(program->gui.value("customers", "custname").text(), "Record 5");
+        a.findAlias("CUSTOMERS")->goTo(2);
+        a.DBSELECTAREA(1);
+        program->gui.setValue("customers", "custname", Value("Changed"));
+        answerBox();
+        CUSTEDIT(*program);
+        EXPECT_EQ(program->gui.value("customers", "custname").text(), "Changed");
+        a.findAlias("CUSTOMERS")->goTo(1);
+        answerBox();
+        REMOVECUST(*program);
+        program->gui.release("customers");
+    });
+    CUSTOMERS(*program);
+    EXPECT_EQ(a.findAlias("CUSTOMERS")->lastrec(), 5);
+    EXPECT_EQ(name("CUSTOMERS", "NAME", 1), "Record 1");
+    EXPECT_EQ(name("CUSTOMERS", "NAME", 2), "Record 2");
+    EXPECT_EQ(name("CUSTOMERS", "NAME", 4), "Record 4");
+    EXPECT_EQ(name("CUSTOMERS", "NAME", 5), "Record 6");  // "Changed" was removed
+
+    later([&] {
+        NEXTPRODREC(*program);
+        a.findAlias("PRODUCTS")->goTo(1);
+        program->gui.setValue("products", "itmname", Value("Changed"));
+        answerBox();
+        CHANGEPROD(*program);
+        a.findAlias("PRODUCTS")->goTo(6);
+        answerBox();
+        DELPROD(*program);
+        program->gui.release("products");
+    });
+    PRODDEPT(*program);
+    EXPECT_EQ(a.findAlias("PRODUCTS")->lastrec(), 5);
+    EXPECT_EQ(name("PRODUCTS", "ITEM", 1), "Record 1");
+    EXPECT_EQ(name("PRODUCTS", "ITEM", 5), "Record 6");  // "Changed" (record 5) was removed
 }
 
 }  // namespace

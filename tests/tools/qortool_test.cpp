@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "store/table_format.h"
+#include "store/table_layouts.h"
 #include "store_fixture.h"
 
 namespace qor::store::testing {
@@ -235,6 +237,31 @@ TEST_F(Qortool, InitMakesAWorkingFolderAndNeverOverwrites)
     const std::string ledger = readFile(work / "savecart.dbf");
     EXPECT_EQ(qortool("init " + work.string() + " --sample", folder.path()).exitCode, 0);
     EXPECT_EQ(readFile(work / "savecart.dbf"), ledger);
+}
+
+TEST_F(Qortool, InitMarksNewTablesWindows1252AndGivesTheCompanyProfileOneBlankRecord)
+{
+    const auto work = folder / "plain";
+    std::filesystem::create_directories(work);
+    // An existing table keeps its header as it is, language driver 0 included.
+    std::string existing = makeHeader(MemoKind::None, findLayout("customers")->fields);
+    existing[kLanguageDriverOffset] = 0;
+    existing.push_back(kEndOfFileMark);
+    writeFile(work / "customers.dbf", existing);
+    ASSERT_EQ(qortool("init " + work.string(), folder.path()).exitCode, 0);
+    for (const TableLayout& layout : tableLayouts()) {
+        const std::string header = readFile(work / layout.fileName).substr(0, 32);
+        const char expected = layout.table == "customers" ? 0 : kWindows1252Driver;
+        EXPECT_EQ(header[kLanguageDriverOffset], expected) << layout.fileName;
+    }
+    WorkAreas shop(work);
+    shop.DBSELECTAREA(8);
+    ASSERT_TRUE(shop.DBUSEAREA("company"));
+    EXPECT_EQ(shop.LASTREC(), 1);
+    EXPECT_EQ(shop.fieldOfCurrent("COMPANY").text(), std::string(40, ' '));
+    shop.DBSELECTAREA(3);
+    ASSERT_TRUE(shop.DBUSEAREA("customers"));
+    EXPECT_EQ(shop.LASTREC(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The program on a real window manager (Xvfb + openbox), checked as the
+# window system sees it: every window's outer size and place, frame
+# included, are the ones its form gives; an empty caption gives an empty
+# title, not the program's name; a message box stays above the main window
+# after the operator clicks the main window.
+#
+# usage: desktop_fit.sh QOR QORTOOL ROOT
+# Exit 77 (skipped) when Xvfb, openbox, xdotool, xwininfo or xprop is missing.
+set -euo pipefail
+qor=$1 qortool=$2 root=$3
+for tool in Xvfb openbox xdotool xwininfo xprop xdpyinfo; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+folder="$root/desktop_fit"
+rm -rf "$folder"
+mkdir -p "$folder"
+"$qortool" init "$folder/shop" --sample >/dev/null
+
+# A display number nobody uses.
+n=90
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+export DISPLAY=:$n
+unset QT_QPA_PLATFORM
+pids=()
+stop() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+trap stop EXIT
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$folder/xvfb.log" 2>&1 &
+pids+=($!)
+until xdpyinfo >/dev/null 2>&1; do sleep 0.1; done
+openbox >"$folder/openbox.log" 2>&1 &
+pids+=($!)
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.1; done
+
+cat >"$folder/fit.qor" <<'QOR'
+menu "Files" "Customers"
+click customers custchange
+wait 600000
+QOR
+"$qor" --script "$folder/fit.qor" --display "$folder/shop" >"$folder/qor.log" 2>&1 &
+qor_pid=$!
+pids=("$qor_pid" "${pids[@]}")
+
+fail() { echo "FAIL desktop_fit: $*" >&2; cat "$folder/qor.log" >&2; exit 1; }
+# The window with this title and type among the program's mapped windows.
+window() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$qor_pid" 2>/dev/null); do
+    xprop -id "$id" _NET_WM_NAME _NET_WM_WINDOW_TYPE 2>/dev/null | tr '\n' ' ' |
+      grep -q "_NET_WM_NAME(UTF8_STRING) = \"$1\".*_NET_WM_WINDOW_TYPE_$2" && { echo "$id"; return 0; }
+  done
+  return 1
+}
+# x y width height of the window's outside: its client area plus the frame.
+outer() {
+  local x y w h l r t b
+  read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+                                              /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}')
+  read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+# Waits (up to a minute) until `check ARGS` holds.
+eventually() { for _ in $(seq 600); do "$@" && return 0; kill -0 "$qor_pid" 2>/dev/null || break; sleep 0.1; done; "$@"; }
+
+eventually window "Service Administrating System" NORMAL >/dev/null || fail "the main window did not show"
+eventually window " " DIALOG >/dev/null || fail "the message box did not show with an empty title"
+main=$(window "Service Administrating System" NORMAL)
+form=$(window " " NORMAL) || fail "the customers window has no empty title: $(xprop -id "$(xdotool search --onlyvisible --pid "$qor_pid" | tail -1)" _NET_WM_NAME)"
+box=$(window " " DIALOG)
+
+# Main window at col 20, row 20, 800 x 600; customers 576 x 395, centred.
+fits() { [ "$(outer "$1")" = "$2" ]; }
+eventually fits "$main" "20 20 800 600" || fail "main window outside is $(outer "$main"), not 20 20 800 600"
+eventually fits "$form" "352 314 576 395" || fail "customers window outside is $(outer "$form"), not 352 314 576 395"
+
+# A click on the main window (where the customers window does not cover it)
+# brings it to the front; the message box stays above it.
+read -r mx my _ < <(outer "$main")
+xdotool mousemove $((mx + 80)) $((my + 300)) click 1
+above() {
+  # Lowest first: the main window must have come above the form, the box above both.
+  local i=0 id at_main=0 at_form=0 at_box=0
+  for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'); do
+    i=$((i + 1))
+    case $((id)) in
+      "$main") at_main=$i ;;
+      "$form") at_form=$i ;;
+      "$box") at_box=$i ;;
+    esac
+  done
+  [ "$at_main" -gt "$at_form" ] && [ "$at_box" -gt "$at_main" ]
+}
+eventually above || fail "after a click on the main window the stacking is $(xprop -root _NET_CLIENT_LIST_STACKING)"
+xprop -id "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the message box is not kept above"
+echo "PASS desktop_fit"
