@@ -46,8 +46,8 @@ def main():
         print("python3-dbf: " + repr(one), file=sys.stderr)
         print("dbfread:     " + repr(two), file=sys.stderr)
         sys.exit(1)
-    for line in one:
-        print(line)
+    # One write, so a reader that stops early (grep -q) cannot break it.
+    sys.stdout.write("".join(line + "\n" for line in one))
 
 
 main()
