@@ -368,7 +368,9 @@ void BrowseGrid::writeCell(const QModelIndex& index, const QString& text)
         store::WorkArea& area = model_->area();
         const Value value = model_->valueFromText(index.column(), text);
         const std::size_t column = static_cast<std::size_t>(index.column());
-        const std::string_view header = column < spec_.headers.size() ? spec_.headers[column] : "";
+        std::string_view header;
+        if (column < spec_.headers.size())
+            header = spec_.headers[column];
         // Too wide for its field: refused, the record keeps its value. The
         // message waits until the editor has closed.
         if (auto message = misfit(trimmedBlanks(header), area.fields()[static_cast<std::size_t>(field)], value)) {

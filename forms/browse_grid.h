@@ -13,7 +13,10 @@
 // Record"; yes marks the record deleted and the row stays), lock (always
 // granted to this single-user program). With allow edit off, a double-click
 // runs the grid's double-click action. Edits, appends and deletes leave the
-// table's current record where it was.
+// table's current record where it was. An edit too wide for its field is
+// refused with a message naming the column, the record keeping its value;
+// a record whose key changed moves to its place in the order, and the
+// highlight and the keyboard cursor go with it.
 //
 // The view holds one page of rows at a time (see BrowseModel); the grid's
 // own scroll bar, the arrow, Page Up/Down, Home and End keys and the wheel
