@@ -2,13 +2,14 @@
 // same run and on the same generated tables:
 //   YearlyReport/1M              vs RawReadLedger/1M         (within 2x)
 //   TodaysAppointmentsByName/1M  vs TodaysAppointmentsByRecord/1M (within 2x)
-//   IndexOrderScanStoredBytes/1M vs RawReadBook/1M           (within 2x)
+//   IndexOrderScanStoredBytes/1M vs IndexOrderScanDecoded/1M and RawReadBook/1M
 // YearlyReport is the whole report up to its notice window: the scan of
 // every ledger line, about a tenth of them (one year of ten) printed to the
 // report file and to a print job, and the totals. The appointment listings
 // run the same operation over the same book, once through the customer-name
 // index and once in record order. IndexOrderScanStoredBytes reads every
-// field of every record in key order through the non-allocating field read.
+// field of every record in key order through the non-allocating field read,
+// IndexOrderScanDecoded the same through the decoding one (a Value each).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -58,6 +59,22 @@ std::unique_ptr<qor::forms::Program> startedProgram()
     return p;
 }
 
+// The tables the income reports read (ledger, company profile) opened as
+// start-up opens them, with its display settings, on 25 September 2017.
+std::unique_ptr<qor::forms::Program> programForIncomeReports()
+{
+    setenv("QOR_CLOCK", "2017-09-25 14:05:00", 1);
+    auto p = std::make_unique<qor::forms::Program>(folder());
+    p->areas.DBSELECTAREA(7);
+    p->areas.DBUSEAREA("savecart.dbf");
+    p->areas.DBSELECTAREA(8);
+    p->areas.DBUSEAREA("company.dbf");
+    p->output.SET(2, qor::Value(true));
+    p->output.SET(3, qor::Value(qor::Number::whole(2)));
+    p->output.__SETCENTURY(qor::Value(true));
+    return p;
+}
+
 // Print jobs pile up a report per iteration; cleared outside the timing.
 void clearPrintJobs(benchmark::State& state)
 {
@@ -82,7 +99,7 @@ void BM_RawReadBook(benchmark::State& state)
 
 void BM_YearlyReport(benchmark::State& state)
 {
-    auto p = startedProgram();
+    auto p = programForIncomeReports();
     for (auto _ : state) {
         qor::reports::writeIncomeReport(*p, qor::reports::IncomePeriod::Year);
         clearPrintJobs(state);
@@ -130,6 +147,23 @@ void BM_IndexOrderScanStoredBytes(benchmark::State& state)
     }
 }
 
+// The same walk through the allocating field read, for comparison.
+void BM_IndexOrderScanDecoded(benchmark::State& state)
+{
+    auto p = startedProgram();
+    qor::store::WorkAreas& areas = p->areas;
+    areas.DBSELECTAREA(1);
+    qor::store::WorkArea& book = areas.current();
+    const int fields = static_cast<int>(book.fields().size());
+    for (auto _ : state) {
+        std::size_t sum = 0;
+        for (areas.DBGOTOP(); !areas.eof(); areas.DBSKIP())
+            for (int f = 0; f < fields; ++f)
+                sum += static_cast<unsigned char>(book.get(f).text().back());
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_RawReadLedger)->Unit(benchmark::kMillisecond);
@@ -138,6 +172,7 @@ BENCHMARK(BM_TodaysAppointmentsByRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TodaysAppointmentsByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadBook)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexOrderScanStoredBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexOrderScanDecoded)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

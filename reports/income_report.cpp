@@ -45,12 +45,38 @@ std::string_view noRecordsLine(IncomePeriod period)
     return "   No Records to  Print";
 }
 
-// SAVECARTSUMUP with the fields looked up.
-void addLine(forms::Program& p, const store::WorkArea& ledger, const LedgerFields& f, sales::SaleTotals& totals)
+// SAVECARTSUMUP over a line already read: its amount and category.
+void addLine(forms::Program& p, const Number& amount, std::string_view category, sales::SaleTotals& totals)
 {
     forms::OperationScope scope(p, "SAVECARTSUMUP");
-    const Number amount = ledger.get(f.cost).number() * ledger.get(f.quantity).number();
-    totals.addLine(amount, ledger.storedBytes(f.category));
+    totals.addLine(amount, category);
+}
+
+// Whether the stored date begins with the period's digits; a byte loop,
+// since a library compare call costs more than the four to eight bytes it
+// compares, a million times over.
+bool startsWithDigits(std::string_view stored, std::string_view digits)
+{
+    if (stored.size() < digits.size())
+        return false;
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        if (stored[i] != digits[i])
+            return false;
+    return true;
+}
+
+// How many leading digits of a stored date (YYYYMMDD) the period compares.
+std::size_t periodDigits(IncomePeriod period)
+{
+    switch (period) {
+        case IncomePeriod::Day:
+            return 8;
+        case IncomePeriod::Month:
+            return 6;
+        case IncomePeriod::Year:
+            break;
+    }
+    return 4;
 }
 
 void publishTotals(forms::Program& p, const Number& subtotal, const Number& gst, const Number& pst, const Number& total)
@@ -86,16 +112,20 @@ void printHeader(forms::Program& p, const Date& today)
 // Every ledger line of the period, from the first record to the end.
 void listLines(forms::Program& p, IncomePeriod period, const Date& today, sales::SaleTotals& totals)
 {
-    store::WorkAreas& areas = p.areas;
-    store::WorkArea& ledger = areas.current();
+    store::WorkArea& ledger = p.areas.current();
     const LedgerFields f(ledger);
-    for (areas.DBGOTOP(); !areas.eof(); areas.DBSKIP()) {
-        // The sale date is tested from its stored bytes: most lines of a
-        // long ledger fall outside the period and cost no decoding.
-        if (!inPeriod(period, Date::fromStored(ledger.storedBytes(f.sold)), today))
+    const std::string todayStored = today.toStored();
+    const std::string_view periodStored = std::string_view(todayStored).substr(0, periodDigits(period));
+    for (ledger.goTop(); !ledger.eof(); ledger.skip()) {
+        // Most lines of a long ledger fall outside the period: the stored
+        // digits tell, without reading the date; a line that passes is
+        // read as a date, so a damaged date is never in the period.
+        const std::string_view sold = ledger.storedBytes(f.sold);
+        if (!startsWithDigits(sold, periodStored) || !inPeriod(period, Date::fromStored(sold), today))
             continue;
-        p.output.QOUT({ledger.get(f.name), ledger.get(f.item), ledger.get(f.cost), ledger.get(f.quantity)});
-        addLine(p, ledger, f, totals);
+        const Value cost = ledger.get(f.cost), quantity = ledger.get(f.quantity);
+        p.output.QOUT({ledger.get(f.name), ledger.get(f.item), cost, quantity});
+        addLine(p, cost.number() * quantity.number(), ledger.storedBytes(f.category), totals);
     }
 }
 
@@ -208,7 +238,8 @@ void REPORTFOOTER(forms::Program& p, const Number& subtotal, const Number& gst, 
 void SAVECARTSUMUP(forms::Program& p, sales::SaleTotals& totals)
 {
     const store::WorkArea& ledger = p.areas.area(kLedgerArea);
-    addLine(p, ledger, LedgerFields(ledger), totals);
+    const LedgerFields f(ledger);
+    addLine(p, ledger.get(f.cost).number() * ledger.get(f.quantity).number(), ledger.storedBytes(f.category), totals);
 }
 
 }  // namespace qor::reports

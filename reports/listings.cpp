@@ -1,7 +1,10 @@
 #include "reports/listings.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/names.h"
 #include "forms/program.h"
@@ -19,6 +22,26 @@ using store::FieldType;
 
 constexpr int kAppointmentArea = 1;
 constexpr int kServiceRecordArea = 9;
+
+// The appointments whose DATE text begins with `today`, in the order of the
+// book's index (record order without one). The book is read in file order,
+// the cheap way through a long book, and the few of today are then put in
+// index order by their places in it: the same records in the same order as
+// a walk along the index, which would jump all over the file.
+std::vector<std::int64_t> todaysInNameOrder(const store::WorkArea& book, int date, std::string_view today,
+                                            bool skipMarked)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> found;  // place in the order, record number
+    for (std::int64_t recno = 1; recno <= book.lastrec(); ++recno)
+        if (textEquals(book.storedBytesAt(recno, date), today) && !(skipMarked && book.deletedAt(recno)))
+            found.emplace_back(book.positionOf(recno), recno);
+    std::sort(found.begin(), found.end());
+    std::vector<std::int64_t> recnos;
+    recnos.reserve(found.size());
+    for (const auto& [place, recno] : found)
+        recnos.push_back(recno);
+    return recnos;
+}
 
 }  // namespace
 
@@ -48,11 +71,13 @@ void printTodaysAppointments(forms::Program& p)
     out.QOUT({Value(" ")});
     out.QOUT({Value(" Date     Time     Customer")});
     out.QOUT({Value(" ")});
-    // The date is tested on its stored bytes: a long book with few visits
-    // today costs no decoding per appointment.
-    for (areas.DBGOTOP(); !areas.eof(); areas.DBSKIP())
-        if (textEquals(book.storedBytes(date), today))
-            out.QOUT({book.get(date), book.get(time), book.get(customer)});
+    // The walk along the index ends at the end of the table; going there
+    // first also brings pending changes of the current record into the file
+    // and the index, so the places read below are the walk's.
+    areas.DBGOBOTTOM();
+    areas.DBSKIP();
+    for (const std::int64_t recno : todaysInNameOrder(book, date, today, areas.deletedFilter()))
+        out.QOUT({book.getAt(recno, date), book.getAt(recno, time), book.getAt(recno, customer)});
     out.SET(23, Value("off"));
 }
 

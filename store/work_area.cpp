@@ -12,6 +12,14 @@ namespace qor::store {
 namespace {
 // How many records ahead a key-order skip prefetches.
 constexpr std::int64_t kPrefetchDistance = 16;
+
+// What a field of a blank record holds. Field widths come from one header
+// byte, so 255 blanks cover any.
+std::string_view blankBytes(int width)
+{
+    static const std::string blanks(255, ' ');
+    return std::string_view(blanks).substr(0, static_cast<std::size_t>(width));
+}
 }  // namespace
 
 // The open table of a work area with its position and pending changes.
@@ -474,13 +482,26 @@ std::string_view WorkArea::storedBytes(int fieldIndex) const
     if (!table_)
         return {};
     const OpenTable& t = *table_;
-    if (t.eof) {
-        // Field widths come from one header byte, so 255 blanks cover any.
-        static const std::string blanks(255, ' ');
-        return std::string_view(blanks).substr(0, static_cast<std::size_t>(fieldAt(fieldIndex).width));
-    }
-    fieldAt(fieldIndex);  // the same error as get() for a field that does not exist
+    // Checked here rather than through fieldAt(): this read runs once per
+    // record of a scan. A field that does not exist is get()'s error.
+    if (fieldIndex < 0 || static_cast<std::size_t>(fieldIndex) >= t.table->fields().size())
+        fieldAt(fieldIndex);
+    if (t.eof)
+        return blankBytes(t.table->fields()[static_cast<std::size_t>(fieldIndex)].width);
     return t.table->storedField(t.record, fieldIndex);
+}
+
+std::string_view WorkArea::storedBytesAt(std::int64_t recno, int fieldIndex) const
+{
+    if (!table_)
+        return {};
+    const OpenTable& t = *table_;
+    if (!t.eof && recno == t.recno)
+        return storedBytes(fieldIndex);
+    const int width = fieldAt(fieldIndex).width;
+    if (recno < 1 || recno > t.count())
+        return blankBytes(width);
+    return t.table->storedField(t.table->record(recno), fieldIndex);
 }
 
 }  // namespace qor::store

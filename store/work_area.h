@@ -127,6 +127,12 @@ public:
     // holds); an empty area gives no bytes. A memo field gives its block
     // pointer as stored, without a text written since the last write-back.
     std::string_view storedBytes(int fieldIndex) const;
+    // The same for any record without moving the area (the current one
+    // with its pending changes): a scan in file order that keeps the area
+    // where it is. Records read in ascending order come through the table's
+    // block buffer. Valid until the next read of this area. Outside
+    // 1..lastrec() the field's width of blanks.
+    std::string_view storedBytesAt(std::int64_t recno, int fieldIndex) const;
 
     // --- write-back and closing
     void writeBack();  // pending changes of the current record to the file

@@ -50,5 +50,23 @@ TEST_F(StoredBytes, AreBlanksAtTheEndAndNothingInAnEmptyArea)
     EXPECT_NE(errorOf([&] { area().storedBytes(4); }), "");
 }
 
+TEST_F(StoredBytes, OfAnyRecordLeaveTheAreaWhereItIs)
+{
+    for (const char* name : {"Adams", "Jones"}) {
+        store->DBAPPEND();
+        store->assignOfCurrent("NAME", Value(name));
+    }
+    store->DBGOTO(2);
+    store->assignOfCurrent("NAME", Value("Brown"));  // pending, not yet written back
+    const int name = area().fieldIndex("NAME");
+    EXPECT_EQ(area().storedBytesAt(1, name), "Smith       ");
+    EXPECT_EQ(area().storedBytesAt(2, name), "Brown       ");
+    EXPECT_EQ(area().storedBytesAt(3, name), "Jones       ");
+    EXPECT_EQ(area().storedBytesAt(4, name), std::string(12, ' '));
+    EXPECT_EQ(area().storedBytesAt(0, name), std::string(12, ' '));
+    EXPECT_EQ(store->RECNO(), 2);
+    EXPECT_EQ(text("NAME"), "Brown       ");
+}
+
 }  // namespace
 }  // namespace qor::store::testing
