@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <charconv>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -411,6 +412,12 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
                                 " button"};
         button->click();
         return;
+    }
+    if (action == "kill") {
+        // A crash or power cut as the program sits idle: no handler runs,
+        // nothing is written back or closed.
+        needWords(w, 1, "kill");
+        std::raise(SIGKILL);
     }
     if (action == "close") {
         needWords(w, 2, "close WINDOW");

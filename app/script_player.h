@@ -21,6 +21,7 @@
 //   expect-open taskdone | expect-closed customers
 //   screenshot customers out.png          the window as the operator sees it
 //   wait 500                              let the program run on for 500 ms
+//   kill                                  the program dies at once (SIGKILL)
 //
 // Texts are in double quotes with the escapes \n, \t, \" and \\; a rich
 // edit box takes and shows its lines with \n (its value joins them with

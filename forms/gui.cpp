@@ -293,6 +293,9 @@ BoxAnswer Gui::messageBoxQt(const QString& text, std::string_view title, BoxIcon
 {
     if (ending_)
         throw ProgramEnding{};
+    // What the operator is about to read may confirm a change: it is on
+    // the disk first.
+    program_.areas.commitAll();
     QWidget* owner = icon == BoxIcon::Critical ? nullptr : boxOwner();
     QPointer<QMessageBox> box = new QMessageBox(owner);  // deleted below, or with its owner
     box->setText(text);
@@ -348,6 +351,7 @@ bool Gui::raiseIfOpen(std::string_view windowName)
 
 void Gui::JOBCOMPLETED()
 {
+    program_.areas.commitAll();  // the work it reports is on the disk first
     if (raiseIfOpen("taskdone"))
         return;
     WindowDefinition w =
@@ -369,6 +373,8 @@ void Gui::runAction(const Action& action, std::string_view windowName, std::stri
     try {
         OperationScope scope(program_, action.operation.empty() ? std::string(fallbackName) : action.operation);
         action.run();
+        // Back to the idle window: whatever the action changed is on the disk.
+        program_.areas.commitAll();
     } catch (const ProgramEnding&) {
         program_.faultTrace.reset();
     } catch (const RuntimeError& e) {

@@ -21,6 +21,14 @@
 //    the operation on the operation stack and turns a RuntimeError (or any
 //    std::exception) into the fatal-error report: error.log, tables closed,
 //    the "Program Error" box, exit code 1.
+//  - Durable before the operator is told: before any message box or the
+//    notice window shows, and when an action (a button, picture, menu item,
+//    grid edit or move, init) returns to the idle window, every table's
+//    pending changes are written back and synced to the disk
+//    (WorkAreas::commitAll: one fsync per changed file, none when nothing
+//    changed). Operations get this by using MSGINFO, messageBox and
+//    JOBCOMPLETED as they are; they never sync themselves. A failing sync is
+//    a fatal error like any other.
 #pragma once
 
 #include <QPointer>

@@ -27,6 +27,8 @@ Program::Program(std::filesystem::path workingFolder)
       output(folder_, clock),
       gui(*this)
 {
+    // Every table write dates the header by the program's clock.
+    areas.setToday([this] { return clock.now().date; });
 }
 
 Program::~Program() = default;

@@ -21,14 +21,6 @@ std::string_view trimmed(std::string_view s)
     return s;
 }
 
-bool parseDouble(std::string_view text, double& out)
-{
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
 }  // namespace
 
 std::optional<std::string> formatNumber(double value, int width, int decimals)
@@ -77,9 +69,24 @@ double parseNumber(std::string_view stored)
 
 bool isWellFormedNumber(std::string_view stored)
 {
-    const std::string_view text = trimmed(stored);
-    double value = 0;
-    return text.empty() || parseDouble(text, value);
+    // [-+]digits[.digits], or digits after the point only; no exponent,
+    // no infinity or NaN, nothing else.
+    std::string_view text = trimmed(stored);
+    if (text.empty())
+        return true;
+    if (text.front() == '-' || text.front() == '+')
+        text.remove_prefix(1);
+    bool digits = false;
+    bool point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
 }
 
 Value decodeField(const FieldInfo& field, std::string_view stored)

@@ -38,7 +38,9 @@ Value blankValue(const FieldInfo& field);
 std::optional<std::string> formatNumber(double value, int width, int decimals);
 // The number stored text reads as (leading number, blanks or garbage are 0).
 double parseNumber(std::string_view stored);
-// True when stored numeric text is blank or a well-formed number.
+// True when stored numeric text is blank or a well-formed dBASE number:
+// an optional sign, digits and at most one decimal point, blanks around;
+// exponent, infinity and NaN forms are not.
 bool isWellFormedNumber(std::string_view stored);
 
 // The block number of a memo pointer; 0 for blanks (no memo), nullopt for

@@ -18,13 +18,13 @@ bool isRefusal(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-LockedFile::Outcome lockOrFail(int fd, int& osError)
+LockedFile::Outcome lockOrFail(int fd, int& osError, bool shared = false)
 {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    if (::flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0)
         return LockedFile::Outcome::Opened;
     const int error = errno;
     ::close(fd);
-    if (error == EWOULDBLOCK || isRefusal(error))
+    if (error == EWOULDBLOCK || (!shared && isRefusal(error)))
         return LockedFile::Outcome::InUse;
     osError = error;
     return LockedFile::Outcome::Failed;
@@ -37,9 +37,11 @@ LockedFile::~LockedFile()
     close();
 }
 
-LockedFile::LockedFile(LockedFile&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_))
+LockedFile::LockedFile(LockedFile&& other) noexcept
+    : fd_(other.fd_), name_(std::move(other.name_)), written_(other.written_)
 {
     other.fd_ = -1;
+    other.written_ = false;
 }
 
 LockedFile& LockedFile::operator=(LockedFile&& other) noexcept
@@ -48,23 +50,29 @@ LockedFile& LockedFile::operator=(LockedFile&& other) noexcept
         close();
         fd_ = other.fd_;
         name_ = std::move(other.name_);
+        written_ = other.written_;
         other.fd_ = -1;
+        other.written_ = false;
     }
     return *this;
 }
 
 LockedFile::Outcome LockedFile::openExisting(const std::filesystem::path& path, std::string displayName,
-                                             LockedFile& out, int& osError)
+                                             LockedFile& out, int& osError, Access access)
 {
+    const bool shared = access == Access::SharedReadOnly;
+    // Never blocking: opening a FIFO or a device must not wait for a peer.
+    // (On a regular file O_NONBLOCK changes nothing.)
+    const int flags = (shared ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC;
     // A file replaced by rename (pack, zap) while we waited for its lock is
     // no longer the one the path names: the lock we got is on the old,
     // unlinked copy. So the lock counts only when the path still leads to
     // the locked file; otherwise try again with what the path names now.
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        const int fd = ::open(path.c_str(), flags);
         if (fd < 0) {
-            if (isRefusal(errno))
+            if (!shared && isRefusal(errno))
                 return Outcome::InUse;
             osError = errno;
             return Outcome::Failed;
@@ -75,7 +83,7 @@ LockedFile::Outcome LockedFile::openExisting(const std::filesystem::path& path, 
             ::close(fd);
             return Outcome::Failed;
         }
-        const Outcome outcome = lockOrFail(fd, osError);
+        const Outcome outcome = lockOrFail(fd, osError, shared);
         if (outcome != Outcome::Opened)
             return outcome;
         struct stat now {};
@@ -129,6 +137,7 @@ std::size_t LockedFile::readAt(std::uint64_t offset, std::span<char> bytes) cons
 
 void LockedFile::writeAt(std::uint64_t offset, std::span<const char> bytes)
 {
+    written_ = true;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
@@ -143,6 +152,7 @@ void LockedFile::writeAt(std::uint64_t offset, std::span<const char> bytes)
 
 void LockedFile::truncate(std::uint64_t size)
 {
+    written_ = true;
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
         throw writeError(name_, errno);
 }
@@ -151,6 +161,13 @@ void LockedFile::sync()
 {
     if (::fsync(fd_) != 0)
         throw writeError(name_, errno);
+    written_ = false;
+}
+
+void LockedFile::syncIfWritten()
+{
+    if (written_)
+        sync();
 }
 
 void LockedFile::close()

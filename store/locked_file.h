@@ -1,10 +1,17 @@
-// An open file descriptor holding an exclusive OS lock (flock) for as long as
-// the object lives: the store's way of opening every table and memo file
-// exclusively. A second opening of a locked file, by this process or any
-// other, is refused at once (never waits).
+// An open file descriptor holding an OS lock (flock) for as long as the
+// object lives: the store's way of opening every table and memo file. The
+// program opens exclusively, for reading and writing; an inspection tool
+// opens read-only under a shared lock, so it can read what it may only read
+// and never reads a file the program has open. An opening that the lock
+// refuses is refused at once (never waits), and so is anything that is not
+// a regular file (a FIFO, a folder, a device), which is never waited on
+// either.
 //
 // Reads and writes loop over short transfers and raise the store's read and
 // write errors (DBFNTX/1010, /1011) naming the file as the program knows it.
+// The file remembers whether it was written since its last sync, so a sync
+// at the end of an operator's action costs nothing for the files it did not
+// change.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +25,10 @@ namespace qor::store {
 class LockedFile {
 public:
     enum class Outcome { Opened, InUse, Failed };
+    // Exclusive: read-write under an exclusive lock (the program).
+    // SharedReadOnly: read-only under a shared lock (inspection); every
+    // refusal but the lock's, a denied access included, is Failed.
+    enum class Access { Exclusive, SharedReadOnly };
 
     LockedFile() = default;
     ~LockedFile();
@@ -26,11 +37,13 @@ public:
     LockedFile(const LockedFile&) = delete;
     LockedFile& operator=(const LockedFile&) = delete;
 
-    // Opens an existing file for reading and writing and locks it. InUse when
-    // the lock is held elsewhere or the OS refuses access (EACCES, EPERM,
-    // EROFS); Failed with `osError` set for every other failure.
+    // Opens an existing file and locks it. Exclusive: InUse when the lock is
+    // held elsewhere or the OS refuses access (EACCES, EPERM, EROFS).
+    // SharedReadOnly: InUse only when a writer holds the lock. Failed with
+    // `osError` set for every other failure (EISDIR for a folder, EINVAL for
+    // any other file that is not a regular one).
     static Outcome openExisting(const std::filesystem::path& path, std::string displayName, LockedFile& out,
-                                int& osError);
+                                int& osError, Access access = Access::Exclusive);
     // Creates a new file (never one that exists: EEXIST is a failure) and
     // locks it before anyone else can.
     static Outcome createNew(const std::filesystem::path& path, std::string displayName, LockedFile& out, int& osError);
@@ -46,12 +59,16 @@ public:
     void writeAt(std::uint64_t offset, std::span<const char> bytes);
     void truncate(std::uint64_t size);
     void sync();
+    // Syncs when the file was written or cut since its last sync.
+    void syncIfWritten();
+    bool written() const { return written_; }
     void close();
 
 private:
     LockedFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
     int fd_ = -1;
     std::string name_;
+    bool written_ = false;
 };
 
 // A read-only shared mapping of a file's first `length` bytes. It sees the

@@ -69,11 +69,12 @@ std::string MemoFile::emptyFileBytes(MemoKind kind)
     return headerBytes(kind, firstFree);
 }
 
-std::unique_ptr<MemoFile> MemoFile::open(const std::filesystem::path& path, std::string displayName, MemoKind kind)
+std::unique_ptr<MemoFile> MemoFile::open(const std::filesystem::path& path, std::string displayName, MemoKind kind,
+                                         LockedFile::Access access)
 {
     LockedFile file;
     int osError = 0;
-    switch (LockedFile::openExisting(path, displayName, file, osError)) {
+    switch (LockedFile::openExisting(path, displayName, file, osError, access)) {
         case LockedFile::Outcome::InUse:
             return nullptr;
         case LockedFile::Outcome::Failed:

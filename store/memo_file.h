@@ -40,9 +40,11 @@ namespace qor::store {
 
 class MemoFile {
 public:
-    // Opens and locks the memo file; nullptr when it is in use. A missing or
+    // Opens and locks the memo file (read-write and exclusive, or read-only
+    // and shared; see LockedFile); nullptr when it is in use. A missing or
     // unopenable file is DBFNTX/1001 naming it; a damaged header /1012.
-    static std::unique_ptr<MemoFile> open(const std::filesystem::path& path, std::string displayName, MemoKind kind);
+    static std::unique_ptr<MemoFile> open(const std::filesystem::path& path, std::string displayName, MemoKind kind,
+                                          LockedFile::Access access = LockedFile::Access::Exclusive);
     // Writes an empty memo file; fails (DBFNTX/1004) when the file exists.
     static void create(const std::filesystem::path& path, MemoKind kind);
     // The bytes of an empty memo file of this kind.
@@ -58,6 +60,9 @@ public:
     std::uint32_t write(std::string_view text);
     // Replaces the file by an empty one, atomically, keeping the lock.
     void replaceWithEmpty();
+    // Syncs the file when it was written since its last sync.
+    void sync() { file_.syncIfWritten(); }
+    const std::filesystem::path& path() const { return path_; }
 
 private:
     MemoFile(LockedFile file, std::filesystem::path path, MemoKind kind, std::uint32_t blockSize);

@@ -1,9 +1,13 @@
 #include "store/table.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
+#include "core/clock.h"
 #include "core/names.h"
 #include "store/errors.h"
 #include "store/field_codec.h"
@@ -14,6 +18,16 @@ namespace {
 constexpr std::size_t kBlockBytes = 64 * 1024;
 constexpr std::size_t kMaxHeaderBytes = 65536;  // the header length is 16 bits
 
+// Removes `file` + ".new", the half-built replacement of an interrupted
+// pack or zap (see beginReplacement), if there is one.
+void removeLeftover(const std::filesystem::path& file)
+{
+    std::filesystem::path temp = file;
+    temp += ".new";
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT)
+        throw writeError(temp.filename().string(), errno);
+}
+
 }  // namespace
 
 Table::Table(LockedFile file, std::filesystem::path path, TableHeader header, std::string headerBytes,
@@ -22,17 +36,18 @@ Table::Table(LockedFile file, std::filesystem::path path, TableHeader header, st
       path_(std::move(path)),
       header_(std::move(header)),
       headerBytes_(std::move(headerBytes)),
-      memo_(std::move(memo))
+      memo_(std::move(memo)),
+      today_([] { return Clock().now().date; })
 {
 }
 
 Table::~Table() = default;
 
-std::unique_ptr<Table> Table::open(const std::filesystem::path& path, std::string name)
+std::unique_ptr<Table> Table::open(const std::filesystem::path& path, std::string name, LockedFile::Access access)
 {
     LockedFile file;
     int osError = 0;
-    switch (LockedFile::openExisting(path, name, file, osError)) {
+    switch (LockedFile::openExisting(path, name, file, osError, access)) {
         case LockedFile::Outcome::InUse:
             return nullptr;
         case LockedFile::Outcome::Failed:
@@ -54,12 +69,39 @@ std::unique_ptr<Table> Table::open(const std::filesystem::path& path, std::strin
         memoPath.replace_extension(memoExtension(reading.header->memo));
         std::filesystem::path memoName = name;
         memoName.replace_extension(memoExtension(reading.header->memo));
-        memo = MemoFile::open(memoPath, memoName.string(), reading.header->memo);
+        memo = MemoFile::open(memoPath, memoName.string(), reading.header->memo, access);
         if (!memo)
             return nullptr;
     }
-    return std::unique_ptr<Table>(
+    std::unique_ptr<Table> table(
         new Table(std::move(file), path, std::move(*reading.header), std::move(bytes), std::move(memo)));
+    // readHeader made sure the counted records fit in the file.
+    const std::uint64_t end = table->offsetOf(table->recordCount() + 1);
+    table->bytesPastRecords_ = size - end;
+    if (access == LockedFile::Access::Exclusive) {
+        // Every lock is ours now, so no pack or zap of another copy can be
+        // under way: a "*.new" beside the table or memo file is a leftover.
+        removeLeftover(path);
+        if (table->memo_)
+            removeLeftover(table->memo_->path());
+        char mark = kEndOfFileMark;
+        if (size == end + 1)
+            table->file_.readAt(end, std::span(&mark, 1));
+        if (size > end + 1 || mark != kEndOfFileMark)
+            table->cutUncounted(end);
+    }
+    return table;
+}
+
+void Table::cutUncounted(std::uint64_t end)
+{
+    // 1. The end mark over the first uncounted byte: from here on every
+    //    reader stops at the counted records. 2. The file cut after it.
+    // 3. Synced, so the mended table is what a crash leaves too.
+    const char mark = kEndOfFileMark;
+    file_.writeAt(end, std::span(&mark, 1));
+    file_.truncate(end + 1);
+    file_.sync();
 }
 
 void Table::create(const std::filesystem::path& path, MemoKind memo, const std::vector<FieldInfo>& fields)
@@ -176,9 +218,24 @@ std::string Table::blankRecord() const
     return std::string(header_.recordLength, ' ');
 }
 
+void Table::stampToday()
+{
+    if (stampDate(std::span(headerBytes_.data(), 4), today_()))
+        file_.writeAt(1, std::span<const char>(headerBytes_.data() + 1, 3));
+}
+
+void Table::sync()
+{
+    // The memo file first: the records point into its blocks.
+    if (memo_)
+        memo_->sync();
+    file_.syncIfWritten();
+}
+
 void Table::writeRecord(std::int64_t recno, std::string_view bytes)
 {
     file_.writeAt(offsetOf(recno), bytes);
+    stampToday();
     if (recno >= blockFirst_ && recno < blockFirst_ + blockCount_)
         std::memcpy(block_.data() + static_cast<std::size_t>(recno - blockFirst_) * header_.recordLength, bytes.data(),
                     header_.recordLength);
@@ -193,7 +250,7 @@ std::int64_t Table::appendRecord(std::string_view bytes)
     withMark.push_back(kEndOfFileMark);
     file_.writeAt(offsetOf(recno), withMark);
     std::span<char> stamp(headerBytes_.data(), 8);
-    stampHeader(stamp, static_cast<std::uint32_t>(recno));
+    stampHeader(stamp, static_cast<std::uint32_t>(recno), today_());
     file_.writeAt(1, std::span<const char>(headerBytes_.data() + 1, 7));
     header_.recordCount = static_cast<std::uint32_t>(recno);
     return recno;
@@ -223,7 +280,7 @@ void Table::rewrite(Keep keep)
     }
     out.push_back(kEndOfFileMark);
     replacement.file.writeAt(at, out);
-    stampHeader(std::span(newHeader.data(), 8), kept);
+    stampHeader(std::span(newHeader.data(), 8), kept, today_());
     replacement.file.writeAt(0, std::span<const char>(newHeader.data(), 8));
     // Swap in: the new file is locked before the rename, the old one is
     // unlocked (closed) only after it.

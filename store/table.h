@@ -16,6 +16,19 @@
 //  - pack() and zap() build the new table beside the old one, sync it and
 //    rename it over the old one with the lock held throughout: a crash
 //    leaves the old table or the new one, never a mix.
+//  - Opening (exclusively) mends what a crash can leave: bytes after the
+//    counted records (an append killed before its count was written, which
+//    dbfread would read as one more record) are cut off and the end mark
+//    put back, and a leftover "*.new" of an interrupted pack or zap is
+//    removed, so every tool then reads the same records.
+//  - Writes reach the operating system at once but the disk only at sync():
+//    one fsync per file written since the last one (the memo file first,
+//    whose blocks the records point to). The work areas sync at the end of
+//    every operator action (WorkAreas::commitAll).
+//  - Every write (append, record write-back, pack, zap) sets the header's
+//    date of last update to today as the program's clock tells it.
+//  - A read-only opening (qortool) takes a shared lock, writes nothing,
+//    mends nothing, and reports what it finds (bytesPastRecords()).
 //
 // Errors: DBFNTX/1001 (missing table or memo file), /1012 (damaged header,
 // descriptors, record area or memo block), /1010 and /1011 (OS read/write
@@ -24,6 +37,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,8 +54,10 @@ class Table {
 public:
     // Opens the table at `path`; `name` is how errors name it (the file name
     // the program passed, ".dbf" added). nullptr when the table or its memo
-    // file is in use; throws for every other failure.
-    static std::unique_ptr<Table> open(const std::filesystem::path& path, std::string name);
+    // file is in use; throws for every other failure (a FIFO, a folder or a
+    // device is DBFNTX/1001 at once). Exclusive openings mend (see above).
+    static std::unique_ptr<Table> open(const std::filesystem::path& path, std::string name,
+                                       LockedFile::Access access = LockedFile::Access::Exclusive);
     // Creates a new, empty table (and its empty memo file when memo is not
     // None). Never replaces a file: an existing one is DBFNTX/1004.
     static void create(const std::filesystem::path& path, MemoKind memo, const std::vector<FieldInfo>& fields);
@@ -59,6 +75,16 @@ public:
     std::size_t recordLength() const { return header_.recordLength; }
     std::size_t fieldOffset(int field) const { return header_.offsets[static_cast<std::size_t>(field)]; }
     const MemoFile* memo() const { return memo_.get(); }
+    // How many bytes followed the counted records when the table was opened
+    // (1 for the end mark alone; more after an interrupted append, which an
+    // exclusive opening has cut off since).
+    std::uint64_t bytesPastRecords() const { return bytesPastRecords_; }
+
+    // Where the date of last update comes from (the system clock unless set).
+    void setToday(std::function<Date()> today) { today_ = std::move(today); }
+    // Every file written since the last sync to the disk: the memo file
+    // first, then the table. Nothing when nothing was written.
+    void sync();
 
     // The raw bytes of record `recno` (1..recordCount()), valid until the
     // next call on this table.
@@ -91,6 +117,10 @@ private:
     Table(LockedFile file, std::filesystem::path path, TableHeader header, std::string headerBytes,
           std::unique_ptr<MemoFile> memo);
     std::uint64_t offsetOf(std::int64_t recno) const;
+    // Cuts the file after the counted records (ending at `end`) and puts
+    // the end mark back.
+    void cutUncounted(std::uint64_t end);
+    void stampToday();  // the header date, when it is not today's already
     // Builds a new table beside this one from the records `keep` accepts
     // and swaps it in.
     template <class Keep>
@@ -101,6 +131,8 @@ private:
     TableHeader header_;
     std::string headerBytes_;  // as read, so a rewrite keeps every byte of it
     std::unique_ptr<MemoFile> memo_;
+    std::uint64_t bytesPastRecords_ = 0;
+    std::function<Date()> today_;
 
     // The block buffer: whole records blockFirst_ .. + blockCount_ - 1.
     mutable std::vector<char> block_;

@@ -1,14 +1,19 @@
 #include "store/table_check.h"
 
-#include <fstream>
+#include <charconv>
 
 #include "core/date.h"
 #include "core/error.h"
+#include "store/errors.h"
 #include "store/field_codec.h"
+#include "store/locked_file.h"
 #include "store/table.h"
 
 namespace qor::store {
 namespace {
+
+constexpr LockedFile::Access kReading = LockedFile::Access::SharedReadOnly;
+constexpr std::size_t kMaxHeaderBytes = 65536;
 
 bool isStoredDate(std::string_view s)
 {
@@ -20,79 +25,109 @@ bool isStoredLogical(char c)
     return std::string_view("TtFfYyNn ?").find(c) != std::string_view::npos;
 }
 
+// Why a header cannot be read, or "" when it can (or the file cannot be
+// opened, which the table's own opening then reports).
+std::string headerProblem(const std::filesystem::path& path, const std::string& name)
+{
+    LockedFile file;
+    int osError = 0;
+    if (LockedFile::openExisting(path, name, file, osError, kReading) != LockedFile::Outcome::Opened)
+        return "";
+    const std::uint64_t size = file.size();
+    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxHeaderBytes)), '\0');
+    bytes.resize(file.readAt(0, std::span(bytes.data(), bytes.size())));
+    const HeaderReading reading = readHeader(bytes, size);
+    return reading.header ? "" : "header: " + reading.problem;
+}
+
+std::string numberProblem(std::string_view stored)
+{
+    if (isWellFormedNumber(stored))
+        return "";
+    // What a C library would still read as a number (1e+300, inf, nan)
+    // is named as such: the program's boxes would show it as 0.
+    std::string_view text = stored;
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if ((ec == std::errc() || ec == std::errc::result_out_of_range) && end == text.data() + text.size())
+        return "not a number (\"" + std::string(text) + "\": exponent, infinity and NaN forms are no dBASE number)";
+    return "not a number";
+}
+
 }  // namespace
 
 CheckReport checkTable(const std::filesystem::path& path)
 {
     CheckReport report;
     const std::string name = path.filename().string();
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            report.problems.push_back("cannot read " + name);
-            return report;
-        }
-        std::string bytes(65536, '\0');
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(path, ec);
-        const HeaderReading reading = readHeader(bytes, ec ? 0 : size);
-        if (!reading.header) {
-            report.problems.push_back("header: " + reading.problem);
-            return report;
-        }
-        const TableHeader& h = *reading.header;
-        const std::uint64_t end = h.headerLength + static_cast<std::uint64_t>(h.recordCount) * h.recordLength;
-        if (size > end + 1)
-            report.notes.push_back(std::to_string(size - end) +
-                                   " bytes after the last counted record (an interrupted append; ignored)");
-    }
     std::unique_ptr<Table> table;
     try {
-        table = Table::open(path, name);
+        table = Table::open(path, name, kReading);
     } catch (const RuntimeError& e) {
+        report.status = CheckReport::Status::Unreadable;
         report.problems.push_back(e.message());
+        if (e.subsystem() == "DBFNTX" && e.code() == 1012)
+            if (const std::string detail = headerProblem(path, name); !detail.empty())
+                report.problems.push_back(name + ": " + detail);
         return report;
     }
     if (!table) {
-        report.problems.push_back(name + " is in use");
+        report.status = CheckReport::Status::InUse;
         return report;
     }
     report.records = table->recordCount();
-    for (std::int64_t recno = 1; recno <= table->recordCount(); ++recno) {
-        const std::string_view record = table->record(recno);
-        const std::string at = "record " + std::to_string(recno);
-        if (record.front() != kLiveMark && record.front() != kDeletedMark)
-            report.problems.push_back(at + ": deletion mark is neither blank nor *");
-        for (int i = 0; i < static_cast<int>(table->fields().size()); ++i) {
-            const FieldInfo& f = table->fields()[static_cast<std::size_t>(i)];
-            const std::string_view stored = table->storedField(record, i);
-            const std::string where = at + " field " + f.name + ": ";
-            switch (f.type) {
-                case FieldType::Numeric:
-                    if (!isWellFormedNumber(stored))
-                        report.problems.push_back(where + "not a number");
-                    break;
-                case FieldType::Date:
-                    if (!isStoredDate(stored))
-                        report.problems.push_back(where + "not a date");
-                    break;
-                case FieldType::Logical:
-                    if (!isStoredLogical(stored.front()))
-                        report.problems.push_back(where + "not a logical");
-                    break;
-                case FieldType::Memo:
-                    try {
-                        (void)table->memoText(stored);
-                    } catch (const RuntimeError& e) {
-                        report.problems.push_back(where + "bad memo pointer (" + e.message() + ")");
-                    }
-                    break;
-                case FieldType::Character:
-                    break;
+    if (const std::uint64_t past = table->bytesPastRecords(); past > 1) {
+        const std::uint64_t uncounted = (past - 1) / table->recordLength();
+        report.notes.push_back(std::to_string(past) + " bytes after the last counted record: " +
+                               (uncounted > 0
+                                    ? std::to_string(uncounted) + " uncounted record" + (uncounted > 1 ? "s" : "") +
+                                          " of an interrupted append (dbfread reads them; the store does not)"
+                                    : std::string("not a record")) +
+                               "; the program cuts them off when it next opens the table");
+    }
+    try {
+        for (std::int64_t recno = 1; recno <= table->recordCount(); ++recno) {
+            const std::string_view record = table->record(recno);
+            const std::string at = "record " + std::to_string(recno);
+            if (record.front() != kLiveMark && record.front() != kDeletedMark)
+                report.problems.push_back(at + ": deletion mark is neither blank nor *");
+            for (int i = 0; i < static_cast<int>(table->fields().size()); ++i) {
+                const FieldInfo& f = table->fields()[static_cast<std::size_t>(i)];
+                const std::string_view stored = table->storedField(record, i);
+                const std::string where = at + " field " + f.name + ": ";
+                switch (f.type) {
+                    case FieldType::Numeric:
+                        if (const std::string why = numberProblem(stored); !why.empty())
+                            report.problems.push_back(where + why);
+                        break;
+                    case FieldType::Date:
+                        if (!isStoredDate(stored))
+                            report.problems.push_back(where + "not a date");
+                        break;
+                    case FieldType::Logical:
+                        if (!isStoredLogical(stored.front()))
+                            report.problems.push_back(where + "not a logical");
+                        break;
+                    case FieldType::Memo:
+                        try {
+                            (void)table->memoText(stored);
+                        } catch (const RuntimeError& e) {
+                            report.problems.push_back(where + "bad memo pointer (" + e.message() + ")");
+                        }
+                        break;
+                    case FieldType::Character:
+                        break;
+                }
             }
         }
+    } catch (const RuntimeError& e) {
+        report.problems.push_back(e.message());  // the file changed or failed under the reading
     }
     return report;
 }

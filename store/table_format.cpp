@@ -1,10 +1,9 @@
 #include "store/table_format.h"
 
-#include <chrono>
 #include <cstring>
-#include <ctime>
 #include <set>
 
+#include "core/clock.h"
 #include "core/names.h"
 
 namespace qor::store {
@@ -194,19 +193,24 @@ std::string makeHeader(MemoKind memo, const std::vector<FieldInfo>& fields)
     b[at] = kDescriptorEnd;
     putU16(b, 8, static_cast<std::uint16_t>(length));
     putU16(b, 10, static_cast<std::uint16_t>(recordLength));
-    stampHeader(b.first(8), 0);
+    stampHeader(b.first(8), 0, Clock().now().date);
     return bytes;
 }
 
-void stampHeader(std::span<char> firstEightBytes, std::uint32_t recordCount)
+void stampHeader(std::span<char> firstEightBytes, std::uint32_t recordCount, const Date& today)
 {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    firstEightBytes[1] = static_cast<char>(local.tm_year % 256);
-    firstEightBytes[2] = static_cast<char>(local.tm_mon + 1);
-    firstEightBytes[3] = static_cast<char>(local.tm_mday);
+    stampDate(firstEightBytes.first(4), today);
     putU32(firstEightBytes, kCountOffset, recordCount);
+}
+
+bool stampDate(std::span<char> firstFourBytes, const Date& today)
+{
+    const char stamp[3] = {static_cast<char>((today.year() - 1900) & 0xFF), static_cast<char>(today.month()),
+                           static_cast<char>(today.day())};
+    if (std::memcmp(firstFourBytes.data() + 1, stamp, 3) == 0)
+        return false;
+    std::memcpy(firstFourBytes.data() + 1, stamp, 3);
+    return true;
 }
 
 }  // namespace qor::store

@@ -29,7 +29,9 @@
 //
 // The record count is believed only when the records it claims fit in the
 // file; a file longer than that (an append interrupted before its count was
-// written, the end mark) is read as holding exactly `record count` records.
+// written) is read as holding exactly `record count` records. Other readers
+// (dbfread) read on to the end mark and would see one more record, so the
+// program's opening cuts such bytes off (see Table::open).
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "core/date.h"
 #include "store/field.h"
 
 namespace qor::store {
@@ -86,7 +89,11 @@ HeaderReading readHeader(std::span<const char> bytes, std::uint64_t fileSize);
 // Windows-1252 text.
 std::string makeHeader(MemoKind memo, const std::vector<FieldInfo>& fields);
 
-// Patches the record count and today's date into header bytes 1..7.
-void stampHeader(std::span<char> firstEightBytes, std::uint32_t recordCount);
+// Patches the record count and the date of last update into header bytes
+// 1..7.
+void stampHeader(std::span<char> firstEightBytes, std::uint32_t recordCount, const Date& today);
+// Patches the date of last update into header bytes 1..3; true when they
+// changed.
+bool stampDate(std::span<char> firstFourBytes, const Date& today);
 
 }  // namespace qor::store

@@ -191,6 +191,14 @@ void WorkArea::writeBack()
     t.dirty = false;
 }
 
+void WorkArea::commit()
+{
+    if (!table_)
+        return;
+    writeBack();
+    table_->table->sync();
+}
+
 void WorkArea::close()
 {
     if (!table_)
@@ -201,7 +209,7 @@ void WorkArea::close()
         std::unique_ptr<OpenTable>& slot;
         ~Empty() { slot.reset(); }
     } empty{table_};
-    writeBack();
+    commit();
     for (auto& index : table_->indexes)
         if (index->isModified())
             index->save();

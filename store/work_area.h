@@ -18,9 +18,12 @@
 //
 // Changes to the current record (fields, deletion mark) are visible at once
 // and reach the file when the position changes, before pack, zap, seek and
-// index rebuild, at writeBack() and at close (the write-back points). A
-// record is written back in this order: new memo texts to fresh memo blocks,
-// then the record bytes with their pointers, then the index keys.
+// index rebuild, at writeBack(), commit() and close (the write-back points).
+// A record is written back in this order: new memo texts to fresh memo
+// blocks, then the record bytes with their pointers, then the index keys.
+// commit() and close() then sync the files written to the disk; moving and
+// writeBack() leave that to the next commit (one sync per operator action,
+// not per record, so bulk work keeps its speed).
 //
 // Field writes check the value first (DBFNTX/1020 wrong kind, or a memo
 // text holding the byte 0x1A that ends a .dbt text; /1021 number too wide)
@@ -119,7 +122,11 @@ public:
 
     // --- write-back and closing
     void writeBack();  // pending changes of the current record to the file
-    void close();      // writes back, saves a changed index, empties the area
+    // Writes back and syncs the table and memo file to the disk when they
+    // were written since the last sync; nothing at all in an empty area or
+    // when nothing changed.
+    void commit();
+    void close();  // commits, saves a changed index, empties the area
 
 private:
     friend class WorkAreas;

@@ -142,6 +142,8 @@ bool WorkAreas::DBUSEAREA(std::string_view fileName)
     std::string alias = aliasOf(name);
     if (findAlias(alias))
         throw openError(name);
+    if (today_)
+        table->setToday(today_);
     target.open(std::move(table), std::move(alias));
     return true;
 }
@@ -157,6 +159,21 @@ void WorkAreas::closeAll()
     for (auto& [number, area] : areas_) {
         try {
             area->close();
+        } catch (const RuntimeError& e) {
+            if (!first)
+                first = e;
+        }
+    }
+    if (first)
+        throw *first;
+}
+
+void WorkAreas::commitAll()
+{
+    std::optional<RuntimeError> first;
+    for (auto& [number, area] : areas_) {
+        try {
+            area->commit();
         } catch (const RuntimeError& e) {
             if (!first)
                 first = e;

@@ -66,6 +66,18 @@ public:
     // Writes back and closes every table (shut-down, fatal error). Closes
     // all of them even when one fails, then reports the first failure.
     void closeAll();
+    // The durability point: every open table's pending record is written
+    // back and every file written since the last commit is synced to the
+    // disk (one fsync per changed file, none for the others). Once it
+    // returns, a crash or power cut loses nothing done so far. The form
+    // layer calls it before it tells the operator anything (a message box,
+    // the notice window) and when an operator action returns to the idle
+    // window. Commits every area even when one fails, then reports the
+    // first failure (DBFNTX/1011).
+    void commitAll();
+    // Where tables opened from now on take the date of last update that
+    // every write puts in their header (the program's clock).
+    void setToday(std::function<Date()> today) { today_ = std::move(today); }
 
     // --- the current area, under the program's names
     void DBAPPEND();
@@ -113,6 +125,7 @@ public:
 private:
     WorkArea& areaForField(std::string_view alias, std::string_view field, int& fieldIndex);
     std::filesystem::path folder_;
+    std::function<Date()> today_;
     StoreSettings settings_;
     std::map<int, std::unique_ptr<WorkArea>> areas_;
     WorkArea* currentArea_ = nullptr;  // area(current_), once looked up

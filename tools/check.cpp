@@ -5,16 +5,28 @@ namespace qor::tools {
 
 int check(const std::filesystem::path& table, std::ostream& out, std::ostream& err)
 {
+    const std::string name = table.filename().string();
     const store::CheckReport report = store::checkTable(table);
+    switch (report.status) {
+        case store::CheckReport::Status::InUse:
+            err << inUseLine(name) << '\n';
+            return kExitInUse;
+        case store::CheckReport::Status::Unreadable:
+            for (const std::string& problem : report.problems)
+                err << problem << '\n';
+            return kExitUnreadable;
+        case store::CheckReport::Status::Checked:
+            break;
+    }
     for (const std::string& note : report.notes)
-        out << table.filename().string() << ": note: " << note << '\n';
+        out << name << ": note: " << note << '\n';
     if (report.problems.empty()) {
-        out << table.filename().string() << ": sound, " << report.records << " records\n";
-        return 0;
+        out << name << ": sound, " << report.records << " records\n";
+        return kExitDone;
     }
     for (const std::string& problem : report.problems)
-        err << table.filename().string() << ": " << problem << '\n';
-    return 1;
+        err << name << ": " << problem << '\n';
+    return kExitUnreadable;
 }
 
 }  // namespace qor::tools

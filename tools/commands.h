@@ -1,17 +1,40 @@
 // The commands of qortool, each returning the process exit code.
+//
+// dump and check only read: they open the table (and its memo file)
+// read-only under a shared lock, so a table the user may only read is
+// inspected as well, and one the program has open is reported as in use at
+// once, never waited for. Anything that is not a regular file (a FIFO, a
+// folder, a device) is refused at once with the store's open error.
 #pragma once
 
 #include <filesystem>
 #include <ostream>
+#include <string>
 
 namespace qor::tools {
 
-// The table as CSV (RFC 4180 quoting, lines ended by "\n"): a header row
-// "_deleted" and the field names, then one row per record, marked ones
-// included. Exit 1 with the store's error line on `err` when the table
-// cannot be read.
+// Exit codes.
+inline constexpr int kExitDone = 0;        // dumped; sound; made
+inline constexpr int kExitUnreadable = 1;  // the store's error line: missing, not a table, damaged
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInUse = 3;  // the program (or another writer) has the table open
+
+// The line for a table that is in use.
+inline std::string inUseLine(const std::string& table)
+{
+    return table + ": in use (open in the program); close it there and try again";
+}
+
+// The table as CSV in UTF-8 (its Windows-1252 text decoded; RFC 4180
+// quoting, lines ended by "\n"): a header row "_deleted" and the field
+// names, then one row per record, marked ones included ("*" in the first
+// column). Character fields keep their full width, numbers lose their
+// padding, dates are YYYYMMDD, logicals T or F, memo fields hold the text.
 int dump(const std::filesystem::path& table, std::ostream& out, std::ostream& err);
-// "sound" or the problems found; exit 0 when sound, 1 otherwise.
+// "sound, N records" (and notes of harmless findings) on `out`, exit 0; or
+// one line per problem on `err`, exit 1. Problems: the header, a record's
+// deletion mark, a field's stored text (a number in exponent, infinity or
+// NaN form is no dBASE number), a memo pointer.
 int check(const std::filesystem::path& table, std::ostream& out, std::ostream& err);
 // Makes a working folder; never overwrites or empties an existing file.
 int init(const std::filesystem::path& folder, bool withSample, std::ostream& out, std::ostream& err);

@@ -1,28 +1,63 @@
+#include <array>
 #include <string>
 
 #include "core/error.h"
-#include "store/field_codec.h"
 #include "store/table.h"
 #include "tools/commands.h"
+#include "tools/windows1252.h"
 
 namespace qor::tools {
 namespace {
 
-// RFC 4180: a field with a comma, a double quote or a line break is quoted,
-// its quotes doubled.
-void writeCsvField(std::ostream& out, std::string_view text)
+// Output goes out in pieces of about this size: a million-record ledger
+// is a few hundred writes, not millions.
+constexpr std::size_t kOutputChunk = 1 << 20;
+
+// The bytes that need more than copying: the CSV specials (which make the
+// field quoted) and every byte past ASCII (which becomes 2 or 3 UTF-8 bytes).
+constexpr std::array<bool, 256> makeSpecial()
 {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out << text;
+    std::array<bool, 256> special{};
+    for (int b = 0x80; b < 256; ++b)
+        special[static_cast<std::size_t>(b)] = true;
+    for (unsigned char c : {',', '"', '\r', '\n'})
+        special[c] = true;
+    return special;
+}
+constexpr std::array<bool, 256> kSpecial = makeSpecial();
+
+// One CSV field (RFC 4180: a field with a comma, a double quote or a line
+// break is quoted, its quotes doubled) from Windows-1252 text, in UTF-8.
+void appendCsvField(std::string& out, std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && !kSpecial[static_cast<unsigned char>(text[i])])
+        ++i;
+    if (i == text.size()) {
+        out.append(text);
         return;
     }
-    out << '"';
-    for (char c : text) {
-        if (c == '"')
-            out << '"';
-        out << c;
+    const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos;
+    if (quoted)
+        out.push_back('"');
+    // Plain runs are copied whole; only the special bytes are looked at.
+    std::size_t run = 0;
+    for (; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (!kSpecial[byte])
+            continue;
+        out.append(text.substr(run, i - run));
+        run = i + 1;
+        if (byte == '"')
+            out.append("\"\"");
+        else if (byte < 0x80)
+            out.push_back(static_cast<char>(byte));
+        else
+            out.append(utf8OfWindows1252(byte));
     }
-    out << '"';
+    out.append(text.substr(run));
+    if (quoted)
+        out.push_back('"');
 }
 
 std::string_view withoutBlanks(std::string_view s)
@@ -34,25 +69,35 @@ std::string_view withoutBlanks(std::string_view s)
     return s;
 }
 
-std::string dumpText(const store::Table& table, std::string_view record, int field)
+// One field as the dump shows it: character text full width, numbers
+// without their padding, dates YYYYMMDD (blank for an empty or invalid
+// one), logicals T or F, memo texts whole.
+void appendField(std::string& out, const store::Table& table, const store::FieldInfo& f, std::string_view record,
+                 int field)
 {
-    const store::FieldInfo& f = table.fields()[static_cast<std::size_t>(field)];
-    const std::string_view stored = table.storedField(record, field);
+    const std::string_view stored = record.substr(table.fieldOffset(field), static_cast<std::size_t>(f.width));
     switch (f.type) {
         case store::FieldType::Character:
-            return std::string(stored);
+            appendCsvField(out, stored);
+            return;
         case store::FieldType::Numeric:
-            return std::string(withoutBlanks(stored));
+            appendCsvField(out, withoutBlanks(stored));
+            return;
         case store::FieldType::Date: {
-            const Date date = Date::fromStored(stored);
-            return date.isEmpty() ? std::string() : date.toStored();
+            // A valid date is shown as stored; anything else as blank.
+            if (!Date::fromStored(stored).isEmpty())
+                out.append(stored);
+            return;
         }
-        case store::FieldType::Logical:
-            return table.value(record, field).logical() ? "T" : "F";
+        case store::FieldType::Logical: {
+            const char c = stored.front();
+            out.push_back(c == 'T' || c == 't' || c == 'Y' || c == 'y' ? 'T' : 'F');
+            return;
+        }
         case store::FieldType::Memo:
-            return table.memoText(stored);
+            appendCsvField(out, table.memoText(stored));
+            return;
     }
-    return {};
 }
 
 }  // namespace
@@ -60,34 +105,48 @@ std::string dumpText(const store::Table& table, std::string_view record, int fie
 int dump(const std::filesystem::path& path, std::ostream& out, std::ostream& err)
 {
     const std::string name = path.filename().string();
+    std::string text;
     try {
-        auto table = store::Table::open(path, name);
+        auto table = store::Table::open(path, name, store::LockedFile::Access::SharedReadOnly);
         if (!table) {
-            err << name << " is in use\n";
-            return 1;
+            err << inUseLine(name) << '\n';
+            return kExitInUse;
         }
-        out << "_deleted";
-        for (const auto& f : table->fields()) {
-            out << ',';
-            writeCsvField(out, f.name);
+        const auto& fields = table->fields();
+        text.reserve(kOutputChunk + 4096);
+        text.append("_deleted");
+        for (const auto& f : fields) {
+            text.push_back(',');
+            appendCsvField(text, f.name);
         }
-        out << '\n';
-        std::string row;
+        text.push_back('\n');
         for (std::int64_t recno = 1; recno <= table->recordCount(); ++recno) {
-            const std::string record(table->record(recno));  // memo reads may not disturb it
-            out << (record.front() == store::kDeletedMark ? "*" : "");
-            for (int i = 0; i < static_cast<int>(table->fields().size()); ++i) {
-                out << ',';
-                writeCsvField(out, dumpText(*table, record, i));
+            const std::string_view record = table->record(recno);
+            if (record.front() == store::kDeletedMark)
+                text.push_back('*');
+            for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+                text.push_back(',');
+                appendField(text, *table, fields[static_cast<std::size_t>(i)], record, i);
             }
-            out << '\n';
+            text.push_back('\n');
+            if (text.size() >= kOutputChunk) {
+                out.write(text.data(), static_cast<std::streamsize>(text.size()));
+                text.clear();
+            }
         }
-        out.flush();
-        return out ? 0 : 1;
     } catch (const RuntimeError& e) {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
         err << e.message() << '\n';
-        return 1;
+        return kExitUnreadable;
     }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) {
+        err << name << ": the output could not be written\n";
+        return kExitUnreadable;
+    }
+    return kExitDone;
 }
 
 }  // namespace qor::tools

@@ -13,11 +13,14 @@
 #   #! exit N           the exit code expected (default 0)
 #   #! unchanged        no file in the folder is created, changed or removed
 #   #! after COMMAND    run in the folder afterwards; must succeed
-# COMMANDs see $QOR, $QORTOOL and $FOLDER.
+# COMMANDs see $QOR, $QORTOOL, $FOLDER and $TABLE_READERS TABLE FIELD...
+# (tests/support/table_readers.py).
 set -euo pipefail
 qor=$1 qortool=$2 script=$3 root=$4
 name=$(basename "$script" .qor)
 export QOR="$qor" QORTOOL="$qortool" FOLDER="$root/$name"
+# The table as python3-dbf and dbfread both read it (fails when they differ).
+export TABLE_READERS="/usr/bin/python3 $(cd "$(dirname "$0")/../support" && pwd)/table_readers.py"
 directive() { sed -n "s/^#! *$1\( \+\|$\)//p" "$script"; }
 
 rm -rf "$FOLDER"

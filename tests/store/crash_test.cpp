@@ -1,15 +1,21 @@
 // Nothing lost on a crash: a child process appends, edits, marks and packs
-// in a loop and reports each change through a pipe once its write-back is
-// complete; it is killed with SIGKILL at a random moment. Afterwards the
-// table must open, its header must agree with its file, and every reported
-// change must be there. The one change under way when the kill came may be
-// there or not (an append also as a blank record: its field writes had not
-// been written back).
+// in a loop, one to three changes per "operator action", and confirms an
+// action's changes through a pipe once the store's durability point
+// (WorkAreas::commitAll, which the form layer calls before it tells the
+// operator anything) has returned; the last edit is left pending in the
+// record buffer until then, as a form leaves it. It is killed with SIGKILL
+// at a random moment. Afterwards the table must check sound read-only, then
+// open mended: no bytes after the counted records (an append killed before
+// its count, which dbfread would read as one record more, is cut off) and
+// no leftover "*.new" of a pack; and every confirmed change must be there.
+// The changes of the action under way may be there in order up to any of
+// them (an append also as a blank record: its field writes had not been
+// written back).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <optional>
+#include <iostream>
 #include <random>
 #include <sstream>
 
@@ -103,9 +109,13 @@ void send(int fd, const std::string& text)
                     a.put(2, Value(Number::decimal(static_cast<double>(c.rec.cents) / 100, 2)));
                     a.put(3, c.rec.note);
                 }
-                a.writeBack();
             }
-            send(fd, "C\n");
+            // An operator action makes one to three changes, then commits
+            // once; its changes are confirmed together.
+            if (rng() % 3 == 0) {
+                w.commitAll();
+                send(fd, "C\n");
+            }
         }
     } catch (...) {
         ::_exit(5);
@@ -113,10 +123,11 @@ void send(int fd, const std::string& text)
     ::_exit(0);
 }
 
-// The messages of one run: the confirmed changes and the one under way.
+// The messages of one run: the confirmed changes and those of the action
+// under way.
 struct Messages {
     std::vector<Change> done;
-    std::optional<Change> pending;
+    std::vector<Change> pending;
 };
 
 Messages parse(const std::string& text)
@@ -126,9 +137,8 @@ Messages parse(const std::string& text)
     std::string tag;
     while (in >> tag) {
         if (tag == "C") {
-            if (run.pending)
-                run.done.push_back(*run.pending);
-            run.pending.reset();
+            run.done.insert(run.done.end(), run.pending.begin(), run.pending.end());
+            run.pending.clear();
             continue;
         }
         Change c;
@@ -143,7 +153,7 @@ Messages parse(const std::string& text)
         in.read(c.rec.note.data(), static_cast<std::streamsize>(noteSize));
         if (!in)
             break;  // a message cut by the kill: its change had not begun
-        run.pending = c;
+        run.pending.push_back(c);
     }
     return run;
 }
@@ -167,9 +177,25 @@ void apply(Model& m, const Change& c)
     }
 }
 
-Model readTable(const std::filesystem::path& path, std::string& problem)
+// What a kill left and the next opening mended.
+struct Figures {
+    int uncountedCut = 0;      // appends killed before their count
+    int leftoversRemoved = 0;  // packs killed before their rename
+};
+
+bool leftoverBeside(const std::filesystem::path& path)
+{
+    for (const char* extension : {".dbf.new", ".dbt.new", ".fpt.new"})
+        if (std::filesystem::exists(path.parent_path() / (path.stem().string() + extension)))
+            return true;
+    return false;
+}
+
+Model readTable(const std::filesystem::path& path, std::string& problem, Figures& figures)
 {
     Model m;
+    const std::uint64_t sizeBefore = std::filesystem::file_size(path);
+    const bool leftover = leftoverBeside(path);
     auto table = Table::open(path, "crash.dbf");
     if (!table) {
         problem = "in use";
@@ -177,10 +203,19 @@ Model readTable(const std::filesystem::path& path, std::string& problem)
     }
     const std::uint64_t size = std::filesystem::file_size(path);
     const std::uint64_t end = table->header().headerLength + table->recordCount() * table->recordLength();
-    // The header agrees with the file: every counted record is there, and at
-    // most one more record (an append not yet counted) and the end mark follow.
-    if (size < end || size > end + table->recordLength() + 1)
-        problem = "file size " + std::to_string(size) + " disagrees with the header (" + std::to_string(end) + ")";
+    // Before: every counted record was there, and at most one more record
+    // (an append not yet counted) and the end mark followed. After the
+    // opening: exactly the counted records and the end mark, so every
+    // reader sees the same records; no leftover of a pack.
+    if (sizeBefore < end || sizeBefore > end + table->recordLength() + 1)
+        problem =
+            "file size " + std::to_string(sizeBefore) + " disagrees with the header (" + std::to_string(end) + ")";
+    if (size != end + 1 || readFile(path).back() != kEndOfFileMark)
+        problem = "not mended at opening: " + std::to_string(size) + " bytes for " + std::to_string(end + 1);
+    if (leftoverBeside(path))
+        problem = "a leftover *.new is still there";
+    figures.uncountedCut += sizeBefore > end + 1 ? 1 : 0;
+    figures.leftoversRemoved += leftover ? 1 : 0;
     for (std::int64_t r = 1; r <= table->recordCount(); ++r) {
         const std::string bytes(table->record(r));
         Rec rec;
@@ -204,6 +239,7 @@ TEST_P(Crash, KilledWriterLosesNothingReported)
     std::mt19937 rng(GetParam() == MemoKind::Dbt ? 1234 : 5678);
     constexpr int kKills = 120;
     int confirmed = 0;
+    Figures figures;
     for (int kill = 0; kill < kKills; ++kill) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
@@ -215,7 +251,7 @@ TEST_P(Crash, KilledWriterLosesNothingReported)
             child(folder.path(), seed, fds[1]);
         }
         ::close(fds[1]);
-        ::usleep(1000 + rng() % 25000);
+        ::usleep(2000 + rng() % 100000);
         ::kill(pid, SIGKILL);
         std::string messages;
         char buffer[65536];
@@ -232,24 +268,27 @@ TEST_P(Crash, KilledWriterLosesNothingReported)
             apply(model, c);
         confirmed += static_cast<int>(run.done.size());
 
-        std::string problem;
-        const Model found = readTable(folder / "crash.dbf", problem);
-        ASSERT_EQ(problem, "") << "after kill " << kill;
         const CheckReport report = checkTable(folder / "crash.dbf");
+        ASSERT_EQ(report.status, CheckReport::Status::Checked);
         ASSERT_TRUE(report.problems.empty()) << report.problems.front();
+        std::string problem;
+        const Model found = readTable(folder / "crash.dbf", problem, figures);
+        ASSERT_EQ(problem, "") << "after kill " << kill;
 
-        // Acceptable: the change under way absent, complete, or (an append)
-        // present as a blank record.
+        // Acceptable: the changes of the action under way, in order, up to
+        // any of them (a change is written back before the next begins),
+        // the next one perhaps as a blank record (an append whose field
+        // writes had not been written back).
         std::vector<Model> acceptable{model};
-        if (run.pending) {
-            Model complete = model;
-            apply(complete, *run.pending);
-            acceptable.push_back(complete);
-            if (run.pending->kind == 'A') {
-                Model blank = model;
+        Model partial = model;
+        for (const Change& c : run.pending) {
+            if (c.kind == 'A') {
+                Model blank = partial;
                 blank.push_back(Rec{});
                 acceptable.push_back(blank);
             }
+            apply(partial, c);
+            acceptable.push_back(partial);
         }
         const auto match = std::find(acceptable.begin(), acceptable.end(), found);
         ASSERT_NE(match, acceptable.end()) << "after kill " << kill << ": the table holds " << found.size()
@@ -257,6 +296,9 @@ TEST_P(Crash, KilledWriterLosesNothingReported)
         model = *match;
     }
     EXPECT_GT(confirmed, kKills);  // the writer got real work done between kills
+    std::cout << "[ figures  ] " << kKills << " kills, " << confirmed << " synced changes confirmed, all found; "
+              << figures.uncountedCut << " uncounted appends cut off, " << figures.leftoversRemoved
+              << " pack leftovers removed at the next opening\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothMemoKinds, Crash, ::testing::Values(MemoKind::Dbt, MemoKind::Fpt));

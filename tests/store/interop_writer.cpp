@@ -4,6 +4,8 @@
 // with .fpt. The script holds the expected contents.
 //
 // usage: store_interop_writer FOLDER
+//        store_interop_writer --open TABLE   (opens the table in a work area
+//                                             and closes it again)
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -106,6 +108,21 @@ void zapped(WorkAreas& w)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--open") {
+        const std::filesystem::path table = argv[2];
+        try {
+            WorkAreas w(table.parent_path());
+            if (!w.DBUSEAREA(table.filename().string())) {
+                std::cerr << table.filename().string() << " in use\n";
+                return 1;
+            }
+            w.closeAll();
+        } catch (const RuntimeError& e) {
+            std::cerr << e.message() << '\n';
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 2) {
         std::cerr << "usage: store_interop_writer FOLDER\n";
         return 2;

@@ -1,5 +1,7 @@
 // qortool as a shell user meets it: its output, error lines and exit codes.
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -16,10 +18,14 @@ struct Outcome {
     std::string err;
 };
 
-Outcome qortool(const std::string& arguments, const std::filesystem::path& folder)
+// Runs qortool (after `prefix`, e.g. "timeout 5 "; `prefix` alone when
+// `builtTool` is false) with its standard error in a file.
+Outcome qortool(const std::string& arguments, const std::filesystem::path& folder, const std::string& prefix = "",
+                bool builtTool = true)
 {
     const std::filesystem::path errFile = folder / "stderr.txt";
-    const std::string command = std::string(QOR_BINARY_DIR) + "/tools/qortool " + arguments + " 2>" + errFile.string();
+    const std::string command = prefix + (builtTool ? std::string(QOR_BINARY_DIR) + "/tools/qortool " : "") +
+                                arguments + " 2>" + errFile.string();
     Outcome outcome;
     FILE* pipe = ::popen(command.c_str(), "r");
     char buffer[4096];
@@ -88,6 +94,118 @@ TEST_F(Qortool, CheckTellsSoundFromDamaged)
     const Outcome o = qortool("check " + (folder / "t.dbf").string(), folder.path());
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_EQ(o.err, "t.dbf: record 1 field AMT: not a number\n");
+}
+
+TEST_F(Qortool, DumpDecodesWindows1252TextIntoUtf8)
+{
+    makeTable("t.dbf", {C("NAME", 12), M("NOTE")}, MemoKind::Dbt);
+    ASSERT_TRUE(store->DBUSEAREA("t"));
+    store->DBAPPEND();
+    store->assignOfCurrent("NAME", std::string("Caf\xe9 \x80"
+                                               "5\x81"));  // the euro sign; an undefined byte
+    store->assignOfCurrent("NOTE", std::string("\x93"
+                                               "Dvo\xf8\xe1k\x94, \x85"));
+    store->closeAll();
+    const Outcome o = qortool("dump " + (folder / "t.dbf").string(), folder.path());
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "_deleted,NAME,NOTE\n"
+              ",Caf\u00e9 \u20ac5\u0081    ,\"\u201cDvo\u00f8\u00e1k\u201d, \u2026\"\n");
+}
+
+TEST_F(Qortool, CheckFlagsNumbersNoDbaseFieldHolds)
+{
+    struct Case {
+        const char* stored;  // 8 wide
+        const char* problem;
+    } cases[] = {
+        {"   12.50", ""},
+        {"   -3.00", ""},
+        {"     .50", ""},
+        {"        ", ""},
+        {"  1e+300", "not a number (\"1e+300\": exponent, infinity and NaN forms are no dBASE number)"},
+        {"   -1E05", "not a number (\"-1E05\": exponent, infinity and NaN forms are no dBASE number)"},
+        {"     inf", "not a number (\"inf\": exponent, infinity and NaN forms are no dBASE number)"},
+        {"     NaN", "not a number (\"NaN\": exponent, infinity and NaN forms are no dBASE number)"},
+        {"  0x1.8p", "not a number"},
+        {"  12..50", "not a number"},
+        {"********", "not a number"},
+    };
+    makeTable("t.dbf", {N("AMT", 8, 2)});
+    ASSERT_TRUE(store->DBUSEAREA("t"));
+    store->DBAPPEND();
+    store->closeAll();
+    const std::string blank = readFile(folder / "t.dbf");
+    for (const Case& c : cases) {
+        std::string bytes = blank;
+        bytes.replace(32 + 32 + 1 + 1, 8, c.stored);
+        writeFile(folder / "t.dbf", bytes);
+        const Outcome o = qortool("check " + (folder / "t.dbf").string(), folder.path());
+        if (*c.problem == '\0') {
+            EXPECT_EQ(o.exitCode, 0) << c.stored;
+            EXPECT_EQ(o.out, "t.dbf: sound, 1 records\n");
+        } else {
+            EXPECT_EQ(o.exitCode, 1) << c.stored;
+            EXPECT_EQ(o.err, std::string("t.dbf: record 1 field AMT: ") + c.problem + "\n");
+        }
+    }
+}
+
+// Each at once (a hang is ended by `timeout` and fails), one line, its own
+// exit code: 1 for what cannot be read, 3 for a table the program has open.
+TEST_F(Qortool, WhatCannotBeReadIsToldAtOnce)
+{
+    makeTable("t.dbf", {C("NAME", 8)});
+    ASSERT_EQ(::mkfifo((folder / "fifo.dbf").c_str(), 0644), 0);
+    std::filesystem::create_directory(folder / "folder.dbf");
+    ASSERT_TRUE(store->DBUSEAREA("t"));  // the program has it open
+    struct Case {
+        const char* file;
+        int exitCode;
+        const char* line;
+    } cases[] = {
+        {"fifo.dbf", 1, "Error DBFNTX/1001  Open error: fifo.dbf (DOS Error 22)"},
+        {"folder.dbf", 1, "Error DBFNTX/1001  Open error: folder.dbf (DOS Error 21)"},
+        {"t.dbf", 3, "t.dbf: in use (open in the program); close it there and try again"},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"dump", "check"}) {
+            const Outcome o =
+                qortool(std::string(command) + " " + (folder / c.file).string(), folder.path(), "timeout 5 ");
+            EXPECT_EQ(o.exitCode, c.exitCode) << command << " " << c.file;
+            EXPECT_EQ(o.err, std::string(c.line) + "\n") << command << " " << c.file;
+            EXPECT_EQ(o.out, "") << command << " " << c.file;
+        }
+    }
+}
+
+// A user who may read the table but not write it (here: nobody, the files
+// root's) inspects it all the same; nothing is written.
+TEST_F(Qortool, AReadOnlyTableIsReadByAUserWithoutWriteRights)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run qortool as another user";
+    makeTable("t.dbf", {C("NAME", 8), M("NOTE")}, MemoKind::Dbt);
+    ASSERT_TRUE(store->DBUSEAREA("t"));
+    store->DBAPPEND();
+    store->assignOfCurrent("NAME", std::string("Smith"));
+    store->assignOfCurrent("NOTE", std::string("memo"));
+    store->closeAll();
+    // The binary beside the table, so the other user reaches both.
+    std::filesystem::copy_file(std::string(QOR_BINARY_DIR) + "/tools/qortool", folder / "qortool");
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    for (const char* file : {"t.dbf", "t.dbt"})
+        std::filesystem::permissions(folder / file, std::filesystem::perms(0444));
+    const std::string before = readFile(folder / "t.dbf");
+    const std::string asNobody =
+        "timeout 5 setpriv --reuid=65534 --regid=65534 --clear-groups " + (folder / "qortool").string() + " ";
+    const Outcome dumped = qortool("dump " + (folder / "t.dbf").string(), folder.path(), asNobody, false);
+    EXPECT_EQ(dumped.exitCode, 0) << dumped.err;
+    EXPECT_EQ(dumped.out, "_deleted,NAME,NOTE\n,Smith   ,memo\n");
+    const Outcome checked = qortool("check " + (folder / "t.dbf").string(), folder.path(), asNobody, false);
+    EXPECT_EQ(checked.exitCode, 0) << checked.err;
+    EXPECT_EQ(checked.out, "t.dbf: sound, 1 records\n");
+    EXPECT_EQ(readFile(folder / "t.dbf"), before);
 }
 
 TEST_F(Qortool, InitMakesAWorkingFolderAndNeverOverwrites)

@@ -1,0 +1,80 @@
+#include "sales/cart_totals.h"
+
+#include "forms/program.h"
+#include "store/errors.h"
+
+namespace qor::sales {
+
+namespace {
+
+constexpr int kCartArea = 6;
+
+// The rates as the program writes them: two-decimal constants, so a tax
+// carries the amount's decimals plus two.
+const Number kGstRate = Number::decimal(0.05, 2);
+const Number kPstRate = Number::decimal(0.07, 2);
+
+// A field the rule reads, by name; a table without it (or holding text
+// where a number belongs) stops with the store's error, never a wrong sum.
+int requiredField(const store::WorkArea& area, std::string_view name)
+{
+    const int index = area.fieldIndex(name);
+    if (index < 0)
+        throw store::variableError(name);
+    return index;
+}
+
+const Number& numberIn(const Value& value, std::string_view field)
+{
+    if (!value.isNumber())
+        throw store::dataTypeError(field);
+    return value.number();
+}
+
+const std::string& textIn(const Value& value, std::string_view field)
+{
+    if (!value.isText())
+        throw store::dataTypeError(field);
+    return value.text();
+}
+
+}  // namespace
+
+void SaleTotals::addLine(const Number& amount, std::string_view category)
+{
+    subtotal = subtotal + amount;
+    gst = gst + kGstRate * amount;
+    if (isProductLine(category))
+        pst = pst + kPstRate * amount;
+}
+
+SaleTotals cartTotals(forms::Program& program)
+{
+    store::WorkAreas& areas = program.areas;
+    areas.DBSELECTAREA(kCartArea);
+    areas.DBGOTOP();
+    store::WorkArea& cart = areas.current();
+    const int price = requiredField(cart, "PRICE");
+    const int qty = requiredField(cart, "QTY");
+    const int category = requiredField(cart, "CATSTORE");
+    SaleTotals totals;
+    while (!areas.eof()) {
+        const Number amount = numberIn(cart.get(price), "PRICE") * numberIn(cart.get(qty), "QTY");
+        totals.addLine(amount, textIn(cart.get(category), "CATSTORE"));
+        areas.DBSKIP();
+    }
+    return totals;
+}
+
+Number CARTSUMUP(forms::Program& program)
+{
+    const SaleTotals totals = cartTotals(program);
+    const Number grand = totals.grandTotal();
+    program.vars.assign("ITMTTL", Value(totals.subtotal));
+    program.vars.assign("GSTTTL", Value(totals.gst));
+    program.vars.assign("PSTTTL", Value(totals.pst));
+    program.vars.assign("GRDTTL", Value(grand));
+    return grand;
+}
+
+}  // namespace qor::sales
