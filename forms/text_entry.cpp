@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QValidator>
 #include <limits>
 
@@ -137,9 +138,11 @@ void TextBox::reportRefusal()
 
 bool TextBox::event(QEvent* event)
 {
+    const QPointer<TextBox> alive(this);  // the event may delete the box (a closed grid editor)
     const bool handled = QLineEdit::event(event);
     // The box has undone the change by now; the message comes after it.
-    reportRefusal();
+    if (alive)
+        reportRefusal();
     return handled;
 }
 
@@ -170,8 +173,10 @@ void RichEditBox::reportRefusal()
 
 bool RichEditBox::event(QEvent* event)
 {
+    const QPointer<RichEditBox> alive(this);
     const bool handled = QPlainTextEdit::event(event);
-    reportRefusal();
+    if (alive)
+        reportRefusal();
     return handled;
 }
 
