@@ -3,7 +3,10 @@
 independent dBASE writer, so the operator scripts can start with a filled
 sales ledger, appointment book or service-record table.
 
-usage: add_records.py TABLE RECORD...
+usage: add_records.py [--replace] TABLE RECORD...
+
+With --replace the table is emptied first (a new working folder's company
+table holds one blank profile record, which a script's profile replaces).
 
 A RECORD holds the values of the table's fields in field order, separated
 by "|"; fields left out stay blank. A date field takes YYYY-MM-DD (empty
@@ -29,10 +32,16 @@ def value(field_type, text):
 
 
 def main():
-    table = dbf.Table(sys.argv[1])
+    args = sys.argv[1:]
+    replace = args[0] == "--replace"
+    if replace:
+        args = args[1:]
+    table = dbf.Table(args[0])
     table.open(dbf.READ_WRITE)
+    if replace:
+        table.zap()
     types = [chr(table.field_info(name).field_type) for name in table.field_names]
-    for record in sys.argv[2:]:
+    for record in args[1:]:
         deleted = record.startswith("*")
         parts = (record[1:] if deleted else record).split("|")
         if len(parts) > len(types):
