@@ -23,42 +23,60 @@ export QOR="$qor" QORTOOL="$qortool" FOLDER="$root/$name" SCRIPT_DIR="$(cd "$(di
 export TABLE_READERS="/usr/bin/python3 $(cd "$(dirname "$0")/../support" && pwd)/table_readers.py"
 directive() { sed -n "s/^#! *$1\( \+\|$\)//p" "$script"; }
 
-rm -rf "$FOLDER"
-mkdir -p "$FOLDER"
-# shellcheck disable=SC2046
-"$qortool" init "$FOLDER" $(directive init) >/dev/null
-cd "$FOLDER"
-while IFS= read -r command; do
-  [ -z "$command" ] || eval "$command"
-done < <(directive before)
+# Makes the folder, starts the program on the script and sets $before and
+# $code.
+play() {
+  rm -rf "$FOLDER"
+  mkdir -p "$FOLDER"
+  # shellcheck disable=SC2046
+  "$qortool" init "$FOLDER" $(directive init) >/dev/null
+  cd "$FOLDER"
+  while IFS= read -r command; do
+    [ -z "$command" ] || eval "$command"
+  done < <(directive before)
+
+  if grep -q '^#! *other-copy' "$script"; then
+    printf 'wait 300000\n' > "$root/$name.hold.qor"
+    "$qor" --script "$root/$name.hold.qor" "$FOLDER" &
+    holder=$!
+    # Under the sanitizers on a busy machine the other copy can take many
+    # seconds to start: wait for its lock as long as it is running (2 min).
+    for _ in $(seq 1200); do
+      flock -n "$FOLDER" true || break
+      kill -0 "$holder" 2>/dev/null || break
+      sleep 0.1
+    done
+    if flock -n "$FOLDER" true; then echo "the other copy did not take the folder" >&2; exit 1; fi
+  fi
+
+  before=$(snapshot)
+
+  set +e
+  started_on=$(directive folder | head -1)
+  "$qor" --script "$script" "${started_on:-$FOLDER}" 2>"$root/$name.stderr"
+  code=$?
+  cat "$root/$name.stderr" >&2
+  set -e
+  stop_holder
+  holder=""
+}
 
 holder=""
 stop_holder() { if [ -n "$holder" ]; then kill "$holder" 2>/dev/null || true; wait "$holder" 2>/dev/null || true; fi; }
 trap stop_holder EXIT
-if grep -q '^#! *other-copy' "$script"; then
-  printf 'wait 300000\n' > "$root/$name.hold.qor"
-  "$qor" --script "$root/$name.hold.qor" "$FOLDER" &
-  holder=$!
-  # Under the sanitizers on a busy machine the other copy can take many
-  # seconds to start: wait for its lock as long as it is running (2 min).
-  for _ in $(seq 1200); do
-    flock -n "$FOLDER" true || break
-    kill -0 "$holder" 2>/dev/null || break
-    sleep 0.1
-  done
-  if flock -n "$FOLDER" true; then echo "the other copy did not take the folder" >&2; exit 1; fi
-fi
-
 snapshot() { find . -type f -exec stat -c '%n %s %Y' {} + | sort; find . -type f -exec md5sum {} + | sort; }
-before=$(snapshot)
-
-set +e
-started_on=$(directive folder | head -1)
-"$qor" --script "$script" "${started_on:-$FOLDER}"
-code=$?
-set -e
-stop_holder
-holder=""
+play
+# The leak checker of the sanitizer build (GCC 12's runtime) can crash on
+# its own while reading a thread's dynamic TLS at exit, which hides the
+# program's exit code; a real leak report is told apart by its own words.
+# Only then is the script played once more on a fresh folder without the
+# leak checker.
+if grep -q 'LeakSanitizer has encountered a fatal error' "$root/$name.stderr" 2>/dev/null &&
+   ! grep -q 'detected memory leaks' "$root/$name.stderr"; then
+  echo "note: the leak checker itself crashed; playing again without it" >&2
+  cd "$root"
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" play
+fi
 
 expected=$(directive exit | head -1)
 expected=${expected:-0}
