@@ -173,14 +173,3 @@ BENCHMARK(BM_TodaysAppointmentsByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadBook)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexOrderScanStoredBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexOrderScanDecoded)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -127,13 +127,3 @@ void BM_CartSumUp(benchmark::State& state)
 BENCHMARK(BM_Checkout)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_LedgerAppendOnly)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_CartSumUp)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -56,25 +56,11 @@ std::vector<char> readWholeFile(const fs::path& file)
     return bytes;
 }
 
-// Reads the file with read() in 64 KiB pieces and touches every byte.
-std::uint64_t readAndTouch(const fs::path& file)
-{
-    std::vector<unsigned char> buf(1 << 16);
-    std::uint64_t sum = 0;
-    const int fd = ::open(file.c_str(), O_RDONLY);
-    ssize_t n;
-    while ((n = ::read(fd, buf.data(), buf.size())) > 0)
-        for (ssize_t i = 0; i < n; ++i)
-            sum += buf[static_cast<std::size_t>(i)];
-    ::close(fd);
-    return sum;
-}
-
 void BM_ReadAndTouchBytes(benchmark::State& state, const char* table)
 {
     const fs::path file = folderFor(state.range(0)) / table;
     for (auto _ : state)
-        benchmark::DoNotOptimize(readAndTouch(file));
+        benchmark::DoNotOptimize(qor::bench::readAndTouch(file));
 }
 
 void BM_ReadKeysAndSort(benchmark::State& state)
