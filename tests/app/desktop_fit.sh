@@ -23,14 +23,23 @@ while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); d
 export DISPLAY=:$n
 unset QT_QPA_PLATFORM
 pids=()
-stop() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+stop() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  sleep 0.2
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
 trap stop EXIT
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$folder/xvfb.log" 2>&1 &
 pids+=($!)
-until xdpyinfo >/dev/null 2>&1; do sleep 0.1; done
+# Every wait is bounded by the clock, so a display server or window manager
+# that never comes up fails the test with its log instead of hanging it.
+within() { local end=$((SECONDS + $1)); shift; until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.1; done; }
+within 30 xdpyinfo >/dev/null 2>&1 || { echo "FAIL desktop_fit: Xvfb did not start" >&2; cat "$folder/xvfb.log" >&2; exit 1; }
 openbox >"$folder/openbox.log" 2>&1 &
 pids+=($!)
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.1; done
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+within 30 wm_ready || { echo "FAIL desktop_fit: openbox did not start" >&2; cat "$folder/openbox.log" >&2; exit 1; }
 
 cat >"$folder/fit.qor" <<'QOR'
 menu "Files" "Customers"
@@ -59,8 +68,12 @@ outer() {
   read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
   echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
-# Waits (up to a minute) until `check ARGS` holds.
-eventually() { for _ in $(seq 600); do "$@" && return 0; kill -0 "$qor_pid" 2>/dev/null || break; sleep 0.1; done; "$@"; }
+# Waits (up to a minute of wall time) until `check ARGS` holds.
+eventually() {
+  local end=$((SECONDS + 60))
+  while [ $SECONDS -lt $end ]; do "$@" && return 0; kill -0 "$qor_pid" 2>/dev/null || break; sleep 0.1; done
+  "$@"
+}
 
 eventually window "Service Administrating System" NORMAL >/dev/null || fail "the main window did not show"
 eventually window " " DIALOG >/dev/null || fail "the message box did not show with an empty title"
