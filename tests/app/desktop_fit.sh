@@ -12,6 +12,8 @@ qor=$1 qortool=$2 root=$3
 for tool in Xvfb openbox xdotool xwininfo xprop xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
+# No X client may hang the test: each call gets a few seconds.
+for tool in xdotool xprop xwininfo xdpyinfo; do eval "$tool() { timeout 5 $(command -v $tool) \"\$@\"; }"; done
 folder="$root/desktop_fit"
 rm -rf "$folder"
 mkdir -p "$folder"
