@@ -131,7 +131,9 @@ void BM_TodaysAppointmentsByRecord(benchmark::State& state)
     }
 }
 
-void BM_IndexOrderScanStoredBytes(benchmark::State& state)
+// Walks the book in index order reading every field through `lastByte`.
+template <typename LastByte>
+void indexOrderScan(benchmark::State& state, LastByte lastByte)
 {
     auto p = startedProgram();
     qor::store::WorkAreas& areas = p->areas;
@@ -142,26 +144,20 @@ void BM_IndexOrderScanStoredBytes(benchmark::State& state)
         std::size_t sum = 0;
         for (areas.DBGOTOP(); !areas.eof(); areas.DBSKIP())
             for (int f = 0; f < fields; ++f)
-                sum += static_cast<unsigned char>(book.storedBytes(f).back());
+                sum += static_cast<unsigned char>(lastByte(book, f));
         benchmark::DoNotOptimize(sum);
     }
+}
+
+void BM_IndexOrderScanStoredBytes(benchmark::State& state)
+{
+    indexOrderScan(state, [](qor::store::WorkArea& book, int f) { return book.storedBytes(f).back(); });
 }
 
 // The same walk through the allocating field read, for comparison.
 void BM_IndexOrderScanDecoded(benchmark::State& state)
 {
-    auto p = startedProgram();
-    qor::store::WorkAreas& areas = p->areas;
-    areas.DBSELECTAREA(1);
-    qor::store::WorkArea& book = areas.current();
-    const int fields = static_cast<int>(book.fields().size());
-    for (auto _ : state) {
-        std::size_t sum = 0;
-        for (areas.DBGOTOP(); !areas.eof(); areas.DBSKIP())
-            for (int f = 0; f < fields; ++f)
-                sum += static_cast<unsigned char>(book.get(f).text().back());
-        benchmark::DoNotOptimize(sum);
-    }
+    indexOrderScan(state, [](qor::store::WorkArea& book, int f) { return book.get(f).text().back(); });
 }
 
 }  // namespace
