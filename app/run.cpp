@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/folder_lock.h"
+#include "store/folder_lock.h"
 #include "app/script_player.h"
 #include "app/startup.h"
 #include "forms/program.h"
@@ -42,7 +42,7 @@ int runQor(const RunOptions& options)
                        ". The program stops.";
     }
     const std::filesystem::path folder = std::filesystem::current_path();
-    std::optional<FolderLock> lock;
+    std::optional<store::FolderLock> lock;
     if (unusable.empty())
         lock.emplace(folder);
     forms::Program program(folder);

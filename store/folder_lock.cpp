@@ -1,10 +1,10 @@
-#include "app/folder_lock.h"
+#include "store/folder_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace qor::app {
+namespace qor::store {
 
 FolderLock::FolderLock(const std::filesystem::path& folder)
 {
@@ -19,4 +19,4 @@ FolderLock::~FolderLock()
         ::close(fd_);  // releases the lock
 }
 
-}  // namespace qor::app
+}  // namespace qor::store

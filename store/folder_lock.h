@@ -3,12 +3,13 @@
 // The lock is an OS lock (flock) on the folder itself, taken before anything
 // in it is opened or written, and held for the whole run. A second copy
 // started on the same folder finds it held and stops without creating,
-// opening or changing any file there.
+// opening or changing any file there. qortool takes the same lock for work
+// that must not overlap a run of the program (a backup, a restore).
 #pragma once
 
 #include <filesystem>
 
-namespace qor::app {
+namespace qor::store {
 
 class FolderLock {
 public:
@@ -25,4 +26,4 @@ private:
     bool held_ = false;
 };
 
-}  // namespace qor::app
+}  // namespace qor::store
