@@ -229,8 +229,9 @@ int backup(const std::filesystem::path& folderArgument, const std::filesystem::p
         out << "backed up " << files << " files (" << bytes << " bytes) to " << archive.string() << '\n';
         return kExitDone;
     } catch (const std::exception& e) {
+        std::error_code ec;
         if (!partial.empty())
-            std::filesystem::remove(partial);
+            std::filesystem::remove(partial, ec);
         err << "qortool backup: " << e.what() << '\n';
         return kExitUnreadable;
     }
@@ -325,12 +326,17 @@ int restore(const std::filesystem::path& archive, const std::filesystem::path& t
         if (exists ? !exchange(fresh.path(), target) : !renameNoReplace(fresh.path(), target))
             throw std::runtime_error(target.string() + ": cannot be put in place: " + std::strerror(errno));
         syncFolder(parent);
-        if (!exists)
-            fresh.release();
-        else
-            std::filesystem::remove_all(fresh.path());
+        // The target is restored from here on: a failure to remove the old
+        // folder is told, and left for the next restore to clear.
+        if (exists) {
+            std::filesystem::remove_all(fresh.path(), ec);
+            if (ec)
+                err << fresh.path().string() << ": the old folder could not be removed (" << ec.message()
+                    << "); the next restore removes it\n";
+            else
+                syncFolder(parent);
+        }
         fresh.release();
-        syncFolder(parent);
         out << "restored " << files << " files into " << target.string() << '\n';
         return kExitDone;
     } catch (const std::exception& e) {
