@@ -270,8 +270,11 @@ TEST_F(Backup, ARestoreKilledAtAnyMomentLeavesTheOldFolderOrTheNewNeverAMix)
             FAIL() << "run " << run << ": the folder is neither the old one nor the new one";
     }
     std::printf("killed restores: %d left the old folder, %d the new one\n", sawOld, sawNew);
+    const std::vector<std::string> left = leftovers(shop);
     const Outcome last = qortool("restore " + archive.string() + " " + shop.string() + " --replace", scratch.path());
     ASSERT_EQ(last.exitCode, 0) << last.err;
+    for (const std::string& name : left)
+        EXPECT_NE(last.out.find(name + ", left by a restore that was cut off"), std::string::npos) << last.out;
     EXPECT_EQ(snapshot(shop), newFiles);
     EXPECT_TRUE(leftovers(shop).empty());
 }
