@@ -3,6 +3,7 @@
 // the files compared byte by byte afterwards.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +13,6 @@
 #include <map>
 #include <random>
 
-#include "store/folder_lock.h"
 #include "tests/support/temp_folder.h"
 
 namespace qor::tools::testing {
@@ -83,6 +83,24 @@ std::vector<std::string> leftovers(const fs::path& target)
     return found;
 }
 
+// Whether process `pid` holds an flock on `path` (its line in /proc/locks:
+// "N: FLOCK ADVISORY WRITE PID MAJOR:MINOR:INODE 0 EOF").
+bool holdsFlock(pid_t pid, const fs::path& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    const std::string owner = " " + std::to_string(pid) + " ";
+    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+    while (std::getline(locks, line))
+        if (line.find("FLOCK") != std::string::npos && line.find(owner) != std::string::npos &&
+            line.find(inode) != std::string::npos)
+            return true;
+    return false;
+}
+
 class Backup : public ::testing::Test {
 protected:
     void SetUp() override
@@ -136,22 +154,38 @@ TEST_F(Backup, TheDefaultArchiveIsNamedAfterTheFolderAndTheMinuteBesideIt)
 }
 
 // The program holds the folder lock for its whole run: neither a backup nor
-// a restore over the folder may start meanwhile; nothing is written.
+// a restore over the folder may start meanwhile; nothing is written. The
+// program here is qor itself, kept running by a script that waits.
 TEST_F(Backup, BackupAndRestoreAreRefusedWhileTheProgramHasTheFolderOpen)
 {
     ASSERT_EQ(qortool("backup " + shop.string() + " " + archive.string(), scratch.path()).exitCode, 0);
+    writeFile(scratch / "hold.qor", "wait 120000\n");
+    const std::string qor = std::string(QOR_BINARY_DIR) + "/app/qor";
+    const pid_t program = ::fork();
+    if (program == 0) {
+        ::execl(qor.c_str(), "qor", "--script", (scratch / "hold.qor").c_str(), shop.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(program, 0);
+    // Until the program holds the folder, seen in /proc/locks (trying the
+    // lock here could make the program find it taken); bounded.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!holdsFlock(program, shop) && std::chrono::steady_clock::now() < giveUp)
+        ::usleep(20000);
+    ASSERT_TRUE(holdsFlock(program, shop));
     const auto before = snapshot(scratch.path());
-    store::FolderLock program(shop);
-    ASSERT_TRUE(program.held());
     const Outcome backedUp =
         qortool("backup " + shop.string() + " " + (scratch / "b.tar.zst").string(), scratch.path());
+    const Outcome restored =
+        qortool("restore " + archive.string() + " " + shop.string() + " --replace", scratch.path());
+    auto after = snapshot(scratch.path());
+    ::kill(program, SIGKILL);
+    ::waitpid(program, nullptr, 0);
     EXPECT_EQ(backedUp.exitCode, 3);
     EXPECT_EQ(backedUp.err,
               shop.string() + ": in use (the program has this working folder open); close it there and try again\n");
-    const Outcome restored =
-        qortool("restore " + archive.string() + " " + shop.string() + " --replace", scratch.path());
     EXPECT_EQ(restored.exitCode, 3);
-    auto after = snapshot(scratch.path());
     after.erase("stderr.txt");
     auto expected = before;
     expected.erase("stderr.txt");
