@@ -255,6 +255,31 @@ TEST_F(Backup, AnArchiveWithOneFlippedByteOrCutShortFailsVerifyAndRestore)
     }
 }
 
+// An archive made whole again by another tar after one file changed: the
+// framing is sound, so only the manifest's SHA-256 can tell.
+TEST_F(Backup, AFileThatDiffersFromItsManifestLineFailsVerify)
+{
+    ASSERT_EQ(qortool("backup " + shop.string() + " " + archive.string(), scratch.path()).exitCode, 0);
+    const fs::path unpacked = scratch / "unpacked";
+    fs::create_directory(unpacked);
+    const fs::path remade = scratch / "remade.tar.zst";
+    const std::string tar = "tar --zstd ";
+    ASSERT_EQ(std::system((tar + "-tf " + archive.string() + " > " + (scratch / "order").string() + " && " + tar +
+                           "-xf " + archive.string() + " -C " + unpacked.string())
+                              .c_str()),
+              0);
+    std::string bytes = readFile(unpacked / "customers.dbf");
+    bytes[bytes.size() / 2] ^= 0x01;
+    writeFile(unpacked / "customers.dbf", bytes);
+    ASSERT_EQ(std::system((tar + "--no-recursion -cf " + remade.string() + " -C " + unpacked.string() + " -T " +
+                           (scratch / "order").string())
+                              .c_str()),
+              0);
+    const Outcome o = qortool("verify " + remade.string(), scratch.path());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.err, remade.string() + ": customers.dbf: its bytes differ from the manifest's SHA-256\n");
+}
+
 // SIGKILL at random moments of a restore over an existing folder: the
 // folder is always wholly the old one or wholly the new one, and the next
 // restore clears what the killed one left beside it.
