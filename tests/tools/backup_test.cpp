@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 
 #include "tests/support/temp_folder.h"
 
@@ -101,6 +102,20 @@ bool holdsFlock(pid_t pid, const fs::path& path)
     return false;
 }
 
+// The names whose bytes differ between two snapshots (for short failure lines).
+std::set<std::string> differing(const std::map<std::string, std::string>& a,
+                                const std::map<std::string, std::string>& b)
+{
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : a)
+        if (!b.count(name) || b.at(name) != bytes)
+            names.insert(name);
+    for (const auto& [name, bytes] : b)
+        if (!a.count(name))
+            names.insert(name);
+    return names;
+}
+
 class Backup : public ::testing::Test {
 protected:
     void SetUp() override
@@ -122,7 +137,7 @@ TEST_F(Backup, BackupThenRestoreGivesTheFolderByteForByte)
     const Outcome backedUp = qortool("backup " + shop.string() + " " + archive.string(), scratch.path());
     ASSERT_EQ(backedUp.exitCode, 0) << backedUp.err;
     EXPECT_NE(backedUp.out.find("to " + archive.string()), std::string::npos) << backedUp.out;
-    EXPECT_EQ(snapshot(shop), before);  // a backup only reads
+    EXPECT_EQ(differing(snapshot(shop), before), std::set<std::string>{});  // a backup only reads
 
     const Outcome verified = qortool("verify " + archive.string(), scratch.path());
     EXPECT_EQ(verified.exitCode, 0) << verified.err;
@@ -132,13 +147,13 @@ TEST_F(Backup, BackupThenRestoreGivesTheFolderByteForByte)
     const fs::path copy = scratch / "copy";
     const Outcome restored = qortool("restore " + archive.string() + " " + copy.string(), scratch.path());
     ASSERT_EQ(restored.exitCode, 0) << restored.err;
-    EXPECT_EQ(snapshot(copy), before);
+    EXPECT_EQ(differing(snapshot(copy), before), std::set<std::string>{});
     writeFile(shop / "customers.dbf", "changed");
     writeFile(shop / "new.txt", "made after the backup");
     const Outcome replaced =
         qortool("restore " + archive.string() + " " + shop.string() + " --replace", scratch.path());
     ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
-    EXPECT_EQ(snapshot(shop), before);
+    EXPECT_EQ(differing(snapshot(shop), before), std::set<std::string>{});
     EXPECT_TRUE(leftovers(shop).empty());
 }
 
@@ -159,7 +174,9 @@ TEST_F(Backup, TheDefaultArchiveIsNamedAfterTheFolderAndTheMinuteBesideIt)
 TEST_F(Backup, BackupAndRestoreAreRefusedWhileTheProgramHasTheFolderOpen)
 {
     ASSERT_EQ(qortool("backup " + shop.string() + " " + archive.string(), scratch.path()).exitCode, 0);
-    writeFile(scratch / "hold.qor", "wait 120000\n");
+    // The screenshot tells that start-up is over (its writes in the folder done).
+    const fs::path ready = scratch / "ready.png";
+    writeFile(scratch / "hold.qor", "screenshot Win_1 " + ready.string() + "\nwait 120000\n");
     const std::string qor = std::string(QOR_BINARY_DIR) + "/app/qor";
     const pid_t program = ::fork();
     if (program == 0) {
@@ -169,27 +186,29 @@ TEST_F(Backup, BackupAndRestoreAreRefusedWhileTheProgramHasTheFolderOpen)
     }
     ASSERT_GT(program, 0);
     // Until the program holds the folder, seen in /proc/locks (trying the
-    // lock here could make the program find it taken); bounded.
+    // lock here could make the program find it taken), and is idle; bounded.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!holdsFlock(program, shop) && std::chrono::steady_clock::now() < giveUp)
+    while (!(fs::exists(ready) && holdsFlock(program, shop)) && std::chrono::steady_clock::now() < giveUp)
         ::usleep(20000);
     ASSERT_TRUE(holdsFlock(program, shop));
-    const auto before = snapshot(scratch.path());
+    ASSERT_TRUE(fs::exists(ready));
+    // Nothing written: the folder as it was, nothing new beside it.
+    const auto before = snapshot(shop);
+    const auto besideBefore = qor::testing::filesIn(scratch.path());
     const Outcome backedUp =
         qortool("backup " + shop.string() + " " + (scratch / "b.tar.zst").string(), scratch.path());
     const Outcome restored =
         qortool("restore " + archive.string() + " " + shop.string() + " --replace", scratch.path());
-    auto after = snapshot(scratch.path());
+    const auto after = snapshot(shop);
+    const auto besideAfter = qor::testing::filesIn(scratch.path());
     ::kill(program, SIGKILL);
     ::waitpid(program, nullptr, 0);
     EXPECT_EQ(backedUp.exitCode, 3);
     EXPECT_EQ(backedUp.err,
               shop.string() + ": in use (the program has this working folder open); close it there and try again\n");
     EXPECT_EQ(restored.exitCode, 3);
-    after.erase("stderr.txt");
-    auto expected = before;
-    expected.erase("stderr.txt");
-    EXPECT_EQ(after, expected);
+    EXPECT_EQ(differing(before, after), std::set<std::string>{});
+    EXPECT_EQ(besideAfter, besideBefore);
 }
 
 TEST_F(Backup, APendingJournalIsReportedAndNotArchived)
@@ -247,7 +266,7 @@ TEST_F(Backup, AnArchiveWithOneFlippedByteOrCutShortFailsVerifyAndRestore)
             qortool("restore " + archive.string() + " " + shop.string() + " --replace", scratch.path());
         EXPECT_EQ(replaced.exitCode, 1);
         EXPECT_NE(replaced.err.find(shop.string() + ": left as it was"), std::string::npos) << replaced.err;
-        EXPECT_EQ(snapshot(shop), before);
+        EXPECT_EQ(differing(snapshot(shop), before), std::set<std::string>{});
         EXPECT_EQ(qortool("restore " + archive.string() + " " + copy.string(), scratch.path()).exitCode, 1);
         EXPECT_FALSE(fs::exists(copy));
         EXPECT_TRUE(leftovers(shop).empty());
@@ -298,7 +317,7 @@ TEST_F(Backup, ARestoreKilledAtAnyMomentLeavesTheOldFolderOrTheNewNeverAMix)
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(qortool("restore " + archive.string() + " " + shop.string() + " --replace", scratch.path()).exitCode, 0);
     const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    ASSERT_EQ(snapshot(shop), newFiles);
+    ASSERT_EQ(differing(snapshot(shop), newFiles), std::set<std::string>{});
 
     std::mt19937 random(20171);
     std::uniform_int_distribution<long> delay(0, span.count());
@@ -334,7 +353,7 @@ TEST_F(Backup, ARestoreKilledAtAnyMomentLeavesTheOldFolderOrTheNewNeverAMix)
     ASSERT_EQ(last.exitCode, 0) << last.err;
     for (const std::string& name : left)
         EXPECT_NE(last.out.find(name + ", left by a restore that was cut off"), std::string::npos) << last.out;
-    EXPECT_EQ(snapshot(shop), newFiles);
+    EXPECT_EQ(differing(snapshot(shop), newFiles), std::set<std::string>{});
     EXPECT_TRUE(leftovers(shop).empty());
 }
 
