@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps build build-asan test test-fast bench run fuzz format clean
+.PHONY: deps build build-asan test test-fast bench run fuzz format clean package
 
 deps:
 	@./scripts/deps.sh
@@ -52,8 +52,12 @@ run: build
 	@[ -d $(DEMO) ] || $(BUILD)/tools/qortool init $(DEMO) --sample
 	@./scripts/run.sh $(BUILD)/app/qor $(DEMO)
 
+# The Debian package, qor_VERSION_amd64.deb, in $(BUILD) (packaging/CMakeLists.txt).
+package: build
+	cd $(BUILD) && cpack -G DEB
+
 format:
-	find core store output forms service sales reports app tools tests bench fuzz \
+	find core store output forms service sales reports app tools packaging tests bench fuzz \
 	  -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:

@@ -1,13 +1,15 @@
-// qor [--script FILE] [--display] [FOLDER]
+// qor [--script FILE] [--display] [FOLDER | --default-folder]
 //
-// Starts the shop program on FOLDER (the current folder when none is given).
-// With --script it plays an operator script, on the offscreen platform
-// unless --display asks for real windows.
+// Starts the shop program on FOLDER (the current folder when none is given;
+// with --default-folder, as the desktop menu starts it, $HOME/QOR, made on
+// first start). With --script it plays an operator script, on the offscreen
+// platform unless --display asks for real windows. The manual page is qor(1).
 #include <QApplication>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 
+#include "app/default_folder.h"
 #include "app/run.h"
 #include "app/script_player.h"
 
@@ -25,9 +27,17 @@ void quietNotes(QtMsgType type, const QMessageLogContext& context, const QString
     std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << "\n";
 }
 
+#ifndef QOR_VERSION
+#define QOR_VERSION "unknown"
+#endif
+
+constexpr const char* kUsage =
+    "usage: qor [--script FILE] [--display] [FOLDER | --default-folder]\n"
+    "       qor --help | --version\n";
+
 int usage()
 {
-    std::cerr << "usage: qor [--script FILE] [--display] [FOLDER]\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -38,8 +48,19 @@ int main(int argc, char** argv)
     std::filesystem::path scriptFile;
     std::filesystem::path folder;
     bool display = false;
+    bool defaultFolder = false;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::cout << kUsage << "See qor(1).\n";
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "qor " QOR_VERSION "\n";
+        return 0;
+    }
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--default-folder") == 0 && !defaultFolder)
+            defaultFolder = true;
+        else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc)
             scriptFile = argv[++i];
         else if (std::strcmp(argv[i], "--display") == 0)
             display = true;
@@ -47,6 +68,15 @@ int main(int argc, char** argv)
             return usage();
         else
             folder = argv[i];
+    }
+    if (defaultFolder) {
+        if (!folder.empty())
+            return usage();
+        folder = qor::app::defaultWorkingFolder();
+        if (folder.empty()) {
+            std::cerr << "qor: HOME names no folder, so there is no default working folder; name one\n";
+            return 1;
+        }
     }
 
     const std::filesystem::path startedIn = std::filesystem::current_path();
@@ -63,6 +93,7 @@ int main(int argc, char** argv)
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     options.workingFolder = folder;
+    options.makeWorkingFolder = defaultFolder;
 
     // Qt reads options of its own from the command line ("-display" among
     // them); ours are not for it.

@@ -5,11 +5,12 @@
 #include <memory>
 #include <optional>
 
-#include "store/folder_lock.h"
+#include "app/default_folder.h"
 #include "app/script_player.h"
 #include "app/startup.h"
 #include "forms/program.h"
 #include "forms/program_ending.h"
+#include "store/folder_lock.h"
 
 namespace qor::app {
 
@@ -34,7 +35,9 @@ int stopAtStart(forms::Program& program, const std::string& message)
 int runQor(const RunOptions& options)
 {
     std::string unusable;
-    if (!options.workingFolder.empty()) {
+    if (options.makeWorkingFolder)
+        unusable = makeWorkingFolderIfMissing(options.workingFolder);
+    if (unusable.empty() && !options.workingFolder.empty()) {
         std::error_code ec;
         std::filesystem::current_path(options.workingFolder, ec);
         if (ec)

@@ -19,6 +19,9 @@ struct RunOptions {
     // Made the current folder first; empty: the current folder. One that
     // cannot be used is reported in a box and on standard error (exit 1).
     std::filesystem::path workingFolder;
+    // Make workingFolder first when it does not exist, as `qortool init`
+    // does (app/default_folder.h): for the desktop menu's default folder.
+    bool makeWorkingFolder = false;
     std::optional<std::vector<std::string>> script;  // the lines to play
     std::filesystem::path screenshotFolder;          // for relative screenshot names
 };

@@ -12,6 +12,8 @@ packages=(
   python3 python3-dbf python3-dbfread python3-pil
   clang libclang-rt-14-dev
   xvfb xauth openbox xdotool x11-utils
+  libarchive-dev nettle-dev pkgconf zstd
+  dpkg-dev file desktop-file-utils man-db
 )
 
 missing=()

@@ -3,8 +3,9 @@
 
 namespace qor::tools {
 
-int check(const std::filesystem::path& table, std::ostream& out, std::ostream& err)
+int check(const std::filesystem::path& named, std::ostream& out, std::ostream& err)
 {
+    const std::filesystem::path table = tableFile(named);
     const std::string name = table.filename().string();
     const store::CheckReport report = store::checkTable(table);
     switch (report.status) {

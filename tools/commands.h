@@ -19,6 +19,15 @@ inline constexpr int kExitUnreadable = 1;  // the store's error line: missing, n
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitInUse = 3;  // the program (or another writer) has the table open
 
+// A table named as the program names it: "appointments" is
+// "appointments.dbf"; a name with an extension stays as it is.
+inline std::filesystem::path tableFile(std::filesystem::path table)
+{
+    if (table.extension().empty())
+        table += ".dbf";
+    return table;
+}
+
 // The line for a table that is in use.
 inline std::string inUseLine(const std::string& table)
 {
@@ -38,5 +47,21 @@ int dump(const std::filesystem::path& table, std::ostream& out, std::ostream& er
 int check(const std::filesystem::path& table, std::ostream& out, std::ostream& err);
 // Makes a working folder; never overwrites or empties an existing file.
 int init(const std::filesystem::path& folder, bool withSample, std::ostream& out, std::ostream& err);
+
+// One archive of the whole working folder (tools/backup_archive.h), taken
+// under the folder lock: exit 3 while the program has the folder open, 1
+// when a journal is pending, a table is damaged (unless `force`, which
+// archives it and says so) or the archive cannot be written. An empty
+// `archive` is FOLDER-yyyymmdd-hhmm.tar.zst beside the folder.
+int backup(const std::filesystem::path& folder, const std::filesystem::path& archive, bool force, std::ostream& out,
+           std::ostream& err);
+// Reads the archive whole: every member against the manifest, every table
+// checked. Exit 0 sound, 1 not.
+int verify(const std::filesystem::path& archive, std::ostream& out, std::ostream& err);
+// The archive, verified, into a new folder, or in place of an existing one
+// (only with `replace`, exit 2 without; exit 3 while the program has it
+// open), swapped in by one rename so the folder is wholly old or wholly new.
+int restore(const std::filesystem::path& archive, const std::filesystem::path& folder, bool replace, std::ostream& out,
+            std::ostream& err);
 
 }  // namespace qor::tools

@@ -102,8 +102,9 @@ void appendField(std::string& out, const store::Table& table, const store::Field
 
 }  // namespace
 
-int dump(const std::filesystem::path& path, std::ostream& out, std::ostream& err)
+int dump(const std::filesystem::path& named, std::ostream& out, std::ostream& err)
 {
+    const std::filesystem::path path = tableFile(named);
     const std::string name = path.filename().string();
     std::string text;
     try {

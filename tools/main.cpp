@@ -1,23 +1,67 @@
-// qortool: make a working folder, dump a table as CSV, check a table.
+// qortool: make a working folder, dump and check a table, back a working
+// folder up, verify a backup, restore one. The manual page is qortool(1).
 #include <iostream>
 #include <string_view>
+#include <vector>
 
 #include "tools/commands.h"
 
+#ifndef QOR_VERSION
+#define QOR_VERSION "unknown"
+#endif
+
 namespace {
+
+constexpr const char* kUsage =
+    "usage: qortool dump TABLE\n"
+    "       qortool check TABLE\n"
+    "       qortool init FOLDER [--sample]\n"
+    "       qortool backup FOLDER [ARCHIVE] [--force]\n"
+    "       qortool verify ARCHIVE\n"
+    "       qortool restore ARCHIVE FOLDER [--replace]\n"
+    "       qortool --help | --version\n";
 
 int usage()
 {
-    std::cerr << "usage: qortool dump TABLE\n"
-                 "       qortool check TABLE\n"
-                 "       qortool init FOLDER [--sample]\n";
+    std::cerr << kUsage;
     return 2;
+}
+
+// The words after the command: its operands, and whether the one option it
+// may take was given. Any other option is a usage error.
+struct Words {
+    std::vector<std::string_view> operands;
+    bool option = false;
+    bool bad = false;
+};
+
+Words wordsAfter(int argc, char** argv, std::string_view option)
+{
+    Words words;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (!option.empty() && word == option)
+            words.option = true;
+        else if (word.size() > 1 && word.front() == '-')
+            words.bad = true;
+        else
+            words.operands.push_back(word);
+    }
+    return words;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::cout << kUsage << "See qortool(1).\n";
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::cout << "qortool " QOR_VERSION "\n";
+        return 0;
+    }
     if (argc < 3)
         return usage();
     const std::string_view command = argv[1];
@@ -27,5 +71,18 @@ int main(int argc, char** argv)
         return qor::tools::check(argv[2], std::cout, std::cerr);
     if (command == "init" && (argc == 3 || (argc == 4 && std::string_view(argv[3]) == "--sample")))
         return qor::tools::init(argv[2], argc == 4, std::cout, std::cerr);
+    if (command == "backup") {
+        const Words w = wordsAfter(argc, argv, "--force");
+        if (!w.bad && (w.operands.size() == 1 || w.operands.size() == 2))
+            return qor::tools::backup(w.operands[0], w.operands.size() == 2 ? w.operands[1] : std::string_view(),
+                                      w.option, std::cout, std::cerr);
+    }
+    if (command == "verify" && argc == 3)
+        return qor::tools::verify(argv[2], std::cout, std::cerr);
+    if (command == "restore") {
+        const Words w = wordsAfter(argc, argv, "--replace");
+        if (!w.bad && w.operands.size() == 2)
+            return qor::tools::restore(w.operands[0], w.operands[1], w.option, std::cout, std::cerr);
+    }
     return usage();
 }
