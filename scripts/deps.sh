@@ -12,6 +12,7 @@ packages=(
   python3 python3-dbf python3-dbfread python3-pil
   clang libclang-rt-14-dev
   xvfb xauth openbox xdotool x11-utils
+  cups cups-client
 )
 
 missing=()

@@ -1,8 +1,10 @@
-// qortool: make a working folder, dump a table as CSV, check a table.
+// qortool: make a working folder, dump a table as CSV, check a table,
+// reprint a receipt.
 #include <iostream>
 #include <string_view>
 
 #include "tools/commands.h"
+#include "tools/reprint.h"
 
 namespace {
 
@@ -10,7 +12,8 @@ int usage()
 {
     std::cerr << "usage: qortool dump TABLE\n"
                  "       qortool check TABLE\n"
-                 "       qortool init FOLDER [--sample]\n";
+                 "       qortool init FOLDER [--sample]\n"
+                 "       qortool reprint RECEIPT_FILE | --last FOLDER\n";
     return 2;
 }
 
@@ -20,6 +23,8 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
         return usage();
+    if (std::string_view(argv[1]) == "reprint")
+        return qor::tools::reprint(argc - 2, argv + 2, std::cout, std::cerr);
     const std::string_view command = argv[1];
     if (command == "dump" && argc == 3)
         return qor::tools::dump(argv[2], std::cout, std::cerr);
