@@ -21,10 +21,10 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::string_view(argv[1]) == "reprint")
+        return qor::tools::reprint(argc - 2, argv + 2, std::cout, std::cerr);
     if (argc < 3)
         return usage();
-    if (std::string_view(argv[1]) == "reprint")
-        return qor::tools::reprint(argc - 2, argv + 2, std::cout, std::cerr);
     const std::string_view command = argv[1];
     if (command == "dump" && argc == 3)
         return qor::tools::dump(argv[2], std::cout, std::cerr);
