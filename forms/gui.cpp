@@ -45,6 +45,8 @@ Gui::Gui(Program& program) : program_(program)
     // repaint, and no operator input or program action runs (a script line
     // due meanwhile sees waitingForPrinter() and comes back later).
     program_.output.setPrintWaitHook([this] {
+        if (QCoreApplication::instance() == nullptr)
+            return;
         ++printWaits_;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         --printWaits_;
@@ -443,8 +445,8 @@ void Gui::fail(const std::string& message, const std::vector<std::string>& cause
         // A table that cannot be written back or synced as it closes (the
         // disk that failed the action may fail its close too): logged as
         // well, and the report of the first error goes on.
-        appendErrorLog(e.message(), {});
-        std::cerr << e.message() << "\n";
+        appendErrorLog(e.message(), e.causeLines());
+        std::cerr << e.report() << "\n";
     }
     std::cerr << shown << "\n";
     if (!alreadyEnding) {

@@ -24,7 +24,9 @@
 //                process group is killed. No write into the command and no
 //                wait for it lasts past that limit; while waiting, the
 //                `whileWaiting` hook runs about every 50 ms (the form layer
-//                lets its windows repaint there).
+//                lets its windows repaint there). A job abandoned half-way
+//                (another error on its way) is not delivered: its command's
+//                group is killed.
 //   any other    a folder (in the working folder when relative) that must
 //                exist; each job is a new file in it.
 //   unset        each job is a new file in printer/<DEVICE>/ in the working

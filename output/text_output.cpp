@@ -42,7 +42,7 @@ TextOutput::~TextOutput()
     try {
         close();
     } catch (const RuntimeError& e) {
-        std::fprintf(stderr, "%s\n", e.message().c_str());
+        std::fprintf(stderr, "%s\n", e.report().c_str());
     }
 }
 
