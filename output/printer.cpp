@@ -178,8 +178,10 @@ public:
 
     void write(std::string_view bytes) override
     {
-        pending_.append(bytes);
         offered_ += bytes.size();
+        if (input_ < 0)
+            return;  // the command stopped reading: finish() tells
+        pending_.append(bytes);
         if (pending_.size() >= ByteSink::kBufferSize)
             pump([this] { return pending_.empty() || input_ < 0; });
     }
@@ -194,7 +196,9 @@ public:
         closeAll();
         if (WIFSIGNALED(status_)) {
             const int signal = WTERMSIG(status_);
-            throw fail("It was ended by signal " + std::to_string(signal) + " (" + ::sigabbrev_np(signal) + ").");
+            const char* name = ::sigabbrev_np(signal);
+            throw fail("It was ended by signal " + std::to_string(signal) +
+                       (name ? " (" + std::string(name) + ")" : "") + ".");
         }
         if (WIFEXITED(status_) && WEXITSTATUS(status_) != 0)
             throw fail("It exited with status " + std::to_string(WEXITSTATUS(status_)) + ".");
