@@ -46,6 +46,7 @@ stop_cupsd() {
   fi
 }
 trap stop_cupsd EXIT
+trap "exit 1" INT TERM  # so that the scheduler is stopped then too
 fail() {
   echo "FAIL: $*" >&2
   [ -f "$cups/log/error_log" ] && { echo "--- scheduler log" >&2; tail -20 "$cups/log/error_log" >&2; }
