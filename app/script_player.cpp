@@ -37,6 +37,9 @@ using forms::FormWindow;
 
 namespace {
 
+// How soon a line due while the program waits for its printer is tried again.
+constexpr int kPrintWaitRetryMs = 20;
+
 // What a script line found different from what it expected.
 struct ScriptFailure {
     std::string what;
@@ -189,6 +192,10 @@ void ScriptPlayer::step()
     forms::Gui& gui = program_.gui;
     if (gui.ending())
         return;
+    if (gui.waitingForPrinter()) {
+        schedule(kPrintWaitRetryMs);  // not idle: the program waits for its printer
+        return;
+    }
     while (next_ < lines_.size()) {
         const std::string_view t = trimmedBlanks(lines_[next_]);
         if (!t.empty() && t.front() != '#')

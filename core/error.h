@@ -8,11 +8,16 @@
 // message() gives the first line of the report, for example
 //   Error DBFNTX/1001  Open error: appointments.dbf (DOS Error 2)
 // Programming errors of the form layer carry their whole text verbatim.
+//
+// causeLines() are what the finder knows of why (a printer command, its exit
+// status, its last error lines); the report shows them after the message
+// line, which stays as it is. Empty for most errors.
 #pragma once
 
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace qor {
 
@@ -30,6 +35,12 @@ public:
     const std::string& operand() const { return operand_; }
     std::optional<int> osError() const { return osError_; }
     const std::string& message() const { return message_; }
+    const std::vector<std::string>& causeLines() const { return causeLines_; }
+    // The same error with `lines` as its cause (replacing any before).
+    RuntimeError withCause(std::vector<std::string> lines) const;
+    // The message line, then the cause lines, joined by line breaks: the text
+    // a person is shown.
+    std::string report() const;
 
 private:
     RuntimeError(std::string text);
@@ -39,6 +50,7 @@ private:
     std::string operand_;
     std::optional<int> osError_;
     std::string message_;
+    std::vector<std::string> causeLines_;
 };
 
 }  // namespace qor

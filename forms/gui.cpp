@@ -39,10 +39,23 @@ void bringToFront(QWidget& w)
 
 }  // namespace
 
-Gui::Gui(Program& program) : program_(program) {}
+Gui::Gui(Program& program) : program_(program)
+{
+    // A print command is waited for on this thread: meanwhile the windows
+    // repaint, and no operator input or program action runs (a script line
+    // due meanwhile sees waitingForPrinter() and comes back later).
+    program_.output.setPrintWaitHook([this] {
+        if (QCoreApplication::instance() == nullptr)
+            return;
+        ++printWaits_;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        --printWaits_;
+    });
+}
 
 Gui::~Gui()
 {
+    program_.output.setPrintWaitHook({});
     // Windows released while a loop was still unwinding wait for a deferred
     // delete that no loop will run any more.
     for (QPointer<FormWindow>& w : released_)
@@ -378,7 +391,7 @@ void Gui::runAction(const Action& action, std::string_view windowName, std::stri
     } catch (const ProgramEnding&) {
         program_.faultTrace.reset();
     } catch (const RuntimeError& e) {
-        fail(e.message());
+        fail(e.message(), e.causeLines());
     } catch (const std::exception& e) {
         fail(std::string("Error ") + e.what());
     }
@@ -408,7 +421,7 @@ void Gui::appendErrorLog(const std::string& message, const std::vector<std::stri
         std::cerr << "error.log could not be written in " << program_.workingFolder().string() << "\n";
 }
 
-void Gui::fail(const std::string& message)
+void Gui::fail(const std::string& message, const std::vector<std::string>& cause)
 {
     if (failing_)
         return;
@@ -418,20 +431,27 @@ void Gui::fail(const std::string& message)
     const std::vector<std::string> trace =
         program_.faultTrace ? *program_.faultTrace : program_.operations.calledFromLines();
     program_.faultTrace.reset();
-    appendErrorLog(message, trace);
+    // The cause (a printer command's exit and last error lines) follows the
+    // message line in the log and in the box; the message line stays as is.
+    std::vector<std::string> logLines = cause;
+    logLines.insert(logLines.end(), trace.begin(), trace.end());
+    appendErrorLog(message, logLines);
+    std::string shown = message;
+    for (const std::string& line : cause)
+        shown += "\n" + line;
     try {
         program_.closeFiles();
     } catch (const RuntimeError& e) {
         // A table that cannot be written back or synced as it closes (the
         // disk that failed the action may fail its close too): logged as
         // well, and the report of the first error goes on.
-        appendErrorLog(e.message(), {});
-        std::cerr << e.message() << "\n";
+        appendErrorLog(e.message(), e.causeLines());
+        std::cerr << e.report() << "\n";
     }
-    std::cerr << message << "\n";
+    std::cerr << shown << "\n";
     if (!alreadyEnding) {
         try {
-            messageBox(message, "Program Error", BoxIcon::Critical, false);
+            messageBox(shown, "Program Error", BoxIcon::Critical, false);
         } catch (const ProgramEnding&) {
         }
     }

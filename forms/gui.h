@@ -114,11 +114,15 @@ public:
     // --- the end of the program
     // Reports a fatal error: error.log, tables closed, the "Program Error"
     // box (answered by the operator), then the program ends with exit code 1.
-    void fail(const std::string& message);
+    // `cause` (RuntimeError::causeLines) follows the message line in both.
+    void fail(const std::string& message, const std::vector<std::string>& cause = {});
     // Closes the tables, ends every running loop and lets every waiting
     // activation unwind. The first exit code given wins.
     void endProgram(int exitCode);
     bool ending() const { return ending_; }
+    // True while the program waits for a print command and lets the windows
+    // repaint: no program action may start then.
+    bool waitingForPrinter() const { return printWaits_ > 0; }
     int exitCode() const { return exitCode_; }
 
     // --- lookup, for the layer's own parts, the script player and tests
@@ -155,6 +159,7 @@ private:
     std::vector<QPointer<QMessageBox>> boxes_;
     bool ending_ = false;
     bool failing_ = false;
+    int printWaits_ = 0;
     int exitCode_ = 0;
 };
 

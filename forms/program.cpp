@@ -40,7 +40,7 @@ void Program::closeFiles()
         output.close();
     } catch (const RuntimeError& e) {
         // The program is ending already; the operator still learns of it.
-        std::cerr << e.message() << "\n";
+        std::cerr << e.report() << "\n";
     }
 }
 

@@ -1,6 +1,5 @@
 #include "output/byte_sink.h"
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,8 +8,9 @@
 
 namespace qor::output {
 
-ByteSink::ByteSink(int fd, std::string name, bool isSocket, WriteError onError)
-    : fd_(fd), name_(std::move(name)), isSocket_(isSocket), onError_(std::move(onError))
+constexpr int kWriteErrorCode = 2016;
+
+ByteSink::ByteSink(int fd, std::string name) : fd_(fd), name_(std::move(name))
 {
     buffer_.reserve(kBufferSize);
 }
@@ -29,11 +29,7 @@ ByteSink::~ByteSink()
 }
 
 ByteSink::ByteSink(ByteSink&& other) noexcept
-    : fd_(other.fd_),
-      name_(std::move(other.name_)),
-      isSocket_(other.isSocket_),
-      onError_(std::move(other.onError_)),
-      buffer_(std::move(other.buffer_))
+    : fd_(other.fd_), name_(std::move(other.name_)), buffer_(std::move(other.buffer_))
 {
     other.fd_ = -1;
 }
@@ -44,8 +40,6 @@ ByteSink& ByteSink::operator=(ByteSink&& other) noexcept
         release();
         fd_ = other.fd_;
         name_ = std::move(other.name_);
-        isSocket_ = other.isSocket_;
-        onError_ = std::move(other.onError_);
         buffer_ = std::move(other.buffer_);
         other.fd_ = -1;
     }
@@ -89,18 +83,17 @@ void ByteSink::close()
     fd_ = -1;
     buffer_.clear();
     if (::close(fd) != 0 && errno != EINTR)
-        throw RuntimeError("TERM", onError_.code, onError_.description, name_, errno);
+        throw RuntimeError("TERM", kWriteErrorCode, "Write error", name_, errno);
 }
 
 void ByteSink::writeAll(std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t n = isSocket_ ? ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL)
-                                    : ::write(fd_, bytes.data(), bytes.size());
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw RuntimeError("TERM", onError_.code, onError_.description, name_, errno);
+            throw RuntimeError("TERM", kWriteErrorCode, "Write error", name_, errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }

@@ -1,4 +1,4 @@
-// An open file (or the input of a print command) that receives print lines.
+// An open file that receives print lines.
 //
 // Owns its descriptor (closed on destruction). Bytes are collected in a
 // buffer of kBufferSize and handed to the operating system when it fills and
@@ -7,9 +7,8 @@
 // the print command) before the operation that wrote it returns.
 //
 // Errors: a failed write is RuntimeError TERM/2016 "Write error" with the
-// sink's name and the error number, unless the sink was made with another
-// error to report (a print command that stopped reading is the printer's
-// TERM/2014). A pipe that the reader closed gives that error, never SIGPIPE.
+// sink's name and the error number. (A print command's input is no sink:
+// output/printer.cpp feeds it within the job's time limit.)
 #pragma once
 
 #include <string>
@@ -17,20 +16,14 @@
 
 namespace qor::output {
 
-// The error a sink reports when the system refuses its bytes (TERM/<code>).
-struct WriteError {
-    int code = 2016;
-    std::string description = "Write error";
-};
-
 class ByteSink {
 public:
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
     ByteSink() = default;  // closed
     // Takes ownership of `fd`. `name` is what errors report (the name the
-    // program gave). `isSocket` sends with MSG_NOSIGNAL.
-    ByteSink(int fd, std::string name, bool isSocket = false, WriteError onError = {});
+    // program gave).
+    ByteSink(int fd, std::string name);
     ~ByteSink();  // flushes and closes; errors here are not reported (use close())
     ByteSink(ByteSink&& other) noexcept;
     ByteSink& operator=(ByteSink&& other) noexcept;
@@ -51,8 +44,6 @@ private:
 
     int fd_ = -1;
     std::string name_;
-    bool isSocket_ = false;
-    WriteError onError_;
     std::string buffer_;
 };
 

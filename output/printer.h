@@ -11,10 +11,22 @@
 // printer as soon as it is complete. A job without bytes is no job.
 // Where a device's jobs go is read from QOR_<DEVICE> (QOR_LPT2 for "lpt2")
 // when the device opens:
-//   "|command"   each job is piped into /bin/sh -c "command". The command text
-//                comes only from the environment; nothing the program prints
-//                ever becomes part of a command line. A command that exits
-//                with a failure status (or stops reading) fails the job.
+//   "|command"   each job is piped into /bin/sh -c "command", run in the
+//                working folder in a process group of its own. The command
+//                text comes only from the environment; nothing the program
+//                prints ever becomes part of a command line. Its standard
+//                output is taken and dropped (never the program's own); the
+//                last lines of its standard error are kept for the cause.
+//                The job fails when the command exits with a failure status,
+//                is ended by a signal, stops reading before the job's end, or
+//                has not finished within QOR_PRINT_TIMEOUT seconds (whole
+//                seconds, 1 to 86400; default 30) of the job's start: then its
+//                process group is killed. No write into the command and no
+//                wait for it lasts past that limit; while waiting, the
+//                `whileWaiting` hook runs about every 50 ms (the form layer
+//                lets its windows repaint there). A job abandoned half-way
+//                (another error on its way) is not delivered: its command's
+//                group is killed.
 //   any other    a folder (in the working folder when relative) that must
 //                exist; each job is a new file in it.
 //   unset        each job is a new file in printer/<DEVICE>/ in the working
@@ -26,9 +38,16 @@
 // Errors: RuntimeError TERM/2014 "Create error" with the name the program
 // gave and, when the system gave one, its error number: a printer file or a
 // job file that cannot be created, a QOR_ folder that does not exist, a
-// command that cannot be started or fails.
+// command that cannot be started or fails. A failing command's error carries
+// the cause (RuntimeError::causeLines): "Printer command: <command>", what
+// happened ("It exited with status 1.", "It was ended by signal 9 (KILL).",
+// "It did not finish in 30 s.", "It stopped reading after n of m bytes.",
+// "It could not be started: ..."), then "Its last error lines:" and up to
+// five of them, indented. A QOR_PRINT_TIMEOUT that is not such a number is
+// the same error with that as its cause.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,12 +72,15 @@ public:
     virtual void close() = 0;
 };
 
+// Runs while the program waits for a print command (may be empty).
+using PrintWaitHook = std::function<void()>;
+
 // True for LPT1-LPT3 and COM1-COM9 in any case.
 bool isPrinterDeviceName(std::string_view name);
 
 // Opens the device or file named `name` (SET 24, or the first print line to
 // the start-up device "LPT1").
 std::unique_ptr<PrinterDestination> openPrinter(std::string_view name, bool append, const ProgramPaths& paths,
-                                                const Clock& clock);
+                                                const Clock& clock, PrintWaitHook whileWaiting = {});
 
 }  // namespace qor::output

@@ -42,7 +42,7 @@ TextOutput::~TextOutput()
     try {
         close();
     } catch (const RuntimeError& e) {
-        std::fprintf(stderr, "%s\n", e.message().c_str());
+        std::fprintf(stderr, "%s\n", e.report().c_str());
     }
 }
 
@@ -167,7 +167,7 @@ void TextOutput::writeToChannels(std::string_view bytes)
         alternate_.write(bytes);
     if (printerOn_) {
         if (!printer_)
-            printer_ = openPrinter(printerName_, false, paths_, clock_);
+            printer_ = openPrinter(printerName_, false, paths_, clock_, printWaitHook_);
         printer_->write(bytes);
     }
 }
@@ -193,7 +193,7 @@ void TextOutput::beginPrinterJob()
     if (!printerOn_)
         return;
     if (!printer_)
-        printer_ = openPrinter(printerName_, false, paths_, clock_);
+        printer_ = openPrinter(printerName_, false, paths_, clock_, printWaitHook_);
     printer_->beginJob();
 }
 
@@ -242,7 +242,7 @@ void TextOutput::setPrinter(const Value& name, bool append)
     // Without a name the printer goes back to the start-up device.
     printerName_ = namesAFile(name) ? name.text() : std::string("LPT1");
     if (namesAFile(name))
-        printer_ = openPrinter(printerName_, append, paths_, clock_);
+        printer_ = openPrinter(printerName_, append, paths_, clock_, printWaitHook_);
 }
 
 void TextOutput::setPrinterSwitch(bool on)

@@ -105,6 +105,11 @@ public:
     // more than once.
     void close();
 
+    // Runs while a print command is waited for (output/printer.h); the
+    // form layer sets one that lets its windows repaint. Takes effect for
+    // printers opened from now on.
+    void setPrintWaitHook(PrintWaitHook hook) { printWaitHook_ = std::move(hook); }
+
     // The console shows nothing; a test may keep what reaches it.
     void keepConsole(bool keep) { keepConsole_ = keep; }
     const std::string& console() const { return console_; }
@@ -132,6 +137,7 @@ private:
     bool printerOn_ = false;
     std::string printerName_ = "LPT1";
     std::unique_ptr<PrinterDestination> printer_;  // null until opened
+    PrintWaitHook printWaitHook_;
     std::optional<bool> savedPrinterSwitch_;
 
     std::string line_;  // the print line being built, kept for its capacity

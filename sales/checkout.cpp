@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/error.h"
 #include "forms/program.h"
 #include "sales/cart.h"
 #include "sales/cart_totals.h"
@@ -65,18 +66,28 @@ void PAYBILL(forms::Program& p)
     // 1. The receipt, both copies, before any table is written: a receipt
     //    folder or printer that fails stops the checkout with nothing
     //    recorded, so the cart can be paid again without counting it twice.
+    //    The receipt printer is opened (its setting checked) before the
+    //    receipt file is made, and a receipt file whose printer copy then
+    //    fails is removed: a failed checkout leaves no receipt behind.
     const Moment now = p.clock.now();
     const ReceiptHeading heading = receiptHeading(p, now);
     CARTSUMUP(p);
+    p.output.SET(24, Value("lpt2"), Value(false));
     const std::string fileName = newReceiptFileName(p, heading.date, heading.time);
     p.output.SET(19, Value(fileName), Value(false));
-    p.output.SET(18, Value(true));
-    writeReceipt(p, ReceiptCopy::File, heading, "  ");
-    p.output.SET(18, Value(false));
-    p.output.SET(24, Value("lpt2"), Value(false));
-    p.output.SET(23, Value(true));
-    writeReceipt(p, ReceiptCopy::Printer, heading, "  ");
-    p.output.SET(23, Value(false));
+    try {
+        p.output.SET(18, Value(true));
+        writeReceipt(p, ReceiptCopy::File, heading, "  ");
+        p.output.SET(18, Value(false));
+        p.output.SET(23, Value(true));
+        writeReceipt(p, ReceiptCopy::Printer, heading, "  ");
+        p.output.SET(23, Value(false));
+    } catch (const RuntimeError&) {
+        p.output.SET(18, Value(false));
+        p.output.SET(19, Value(""));  // closed before it is removed
+        std::filesystem::remove(p.output.paths().resolve(fileName));
+        throw;
+    }
 
     // 2. The sale into the ledger, the customer into the appointment book,
     //    and the cart emptied.

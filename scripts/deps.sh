@@ -14,6 +14,7 @@ packages=(
   xvfb xauth openbox xdotool x11-utils
   libarchive-dev nettle-dev pkgconf zstd
   dpkg-dev file desktop-file-utils man-db
+  cups cups-client
 )
 
 missing=()

@@ -1,10 +1,12 @@
 // qortool: make a working folder, dump and check a table, back a working
-// folder up, verify a backup, restore one. The manual page is qortool(1).
+// folder up, verify a backup, restore one, reprint a receipt. The manual page
+// is qortool(1).
 #include <iostream>
 #include <string_view>
 #include <vector>
 
 #include "tools/commands.h"
+#include "tools/reprint.h"
 
 #ifndef QOR_VERSION
 #define QOR_VERSION "unknown"
@@ -19,6 +21,7 @@ constexpr const char* kUsage =
     "       qortool backup FOLDER [ARCHIVE] [--force]\n"
     "       qortool verify ARCHIVE\n"
     "       qortool restore ARCHIVE FOLDER [--replace]\n"
+    "       qortool reprint RECEIPT_FILE | --last FOLDER\n"
     "       qortool --help | --version\n";
 
 int usage()
@@ -62,6 +65,8 @@ int main(int argc, char** argv)
         std::cout << "qortool " QOR_VERSION "\n";
         return 0;
     }
+    if (argc >= 2 && std::string_view(argv[1]) == "reprint")
+        return qor::tools::reprint(argc - 2, argv + 2, std::cout, std::cerr);
     if (argc < 3)
         return usage();
     const std::string_view command = argv[1];

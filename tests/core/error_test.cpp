@@ -16,6 +16,19 @@ TEST(RuntimeError, MessageLineHasTheSystemsFormat)
               "Window: x is not defined. Program terminated");
 }
 
+TEST(RuntimeError, CauseLinesFollowTheMessageLineWhichStaysAsItIs)
+{
+    const RuntimeError plain("TERM", 2014, "Create error", "lpt2");
+    EXPECT_TRUE(plain.causeLines().empty());
+    EXPECT_EQ(plain.report(), "Error TERM/2014  Create error: lpt2");
+    const RuntimeError e = plain.withCause({"Printer command: lp -d receipts", "It exited with status 1."});
+    EXPECT_EQ(e.message(), "Error TERM/2014  Create error: lpt2");
+    EXPECT_EQ(e.code(), 2014);
+    EXPECT_EQ(e.report(),
+              "Error TERM/2014  Create error: lpt2\nPrinter command: lp -d receipts\nIt exited with status 1.");
+    EXPECT_STREQ(e.what(), "Error TERM/2014  Create error: lpt2");
+}
+
 TEST(OperationStack, CalledFromLinesAreInnermostFirstAndGuardsUnwind)
 {
     OperationStack stack;

@@ -1,0 +1,126 @@
+// qortool reprint as the shop meets it: a stored receipt sent again to the
+// receipt printer (lpt2, as QOR_LPT2 says), its exit codes and error lines.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using qor::testing::readFile;
+using qor::testing::TempFolder;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// `qortool reprint <arguments>` run in `folder` with `environment`
+// ("NAME=value ..." words for env) and the program's clock fixed.
+Outcome reprint(const std::string& arguments, const std::filesystem::path& folder, const std::string& environment = "")
+{
+    const auto errFile = folder / "stderr.txt";
+    const std::string command = "cd '" + folder.string() + "' && env -u QOR_LPT2 -u QOR_PRINT_TIMEOUT -u QOR_DRIVE_C " +
+                                "QOR_CLOCK='2017-09-25 14:05:00' " + environment + " " + QOR_BINARY_DIR +
+                                "/tools/qortool reprint " + arguments + " 2>" + errFile.string();
+    Outcome o;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        o.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    o.err = readFile(errFile);
+    std::filesystem::remove(errFile);
+    return o;
+}
+
+void writeFile(const std::filesystem::path& p, const std::string& bytes)
+{
+    std::filesystem::create_directories(p.parent_path());
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+const std::string kReceipt = "\r\n\r\n   INVOICE / RECEIPT\r\n   \x1b@Caf\xe9 1.50\r\n\x0c";
+
+TEST(Reprint, AReceiptFileGoesToTheReceiptPrinterWithoutItsEndOfFileByte)
+{
+    TempFolder folder;
+    writeFile(folder / "old/receipt 2017September 25_1405.txt", kReceipt + "\x1a");
+    const Outcome o = reprint("'old/receipt 2017September 25_1405.txt'", folder.path());
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, "sent old/receipt 2017September 25_1405.txt to lpt2\n");
+    EXPECT_EQ(readFile(folder / "printer/LPT2/20170925-140500-1.prn"), kReceipt);
+}
+
+TEST(Reprint, LastTakesTheNewestReceiptOfThatWorkingFolderAndItsPrinterSetting)
+{
+    TempFolder shop, elsewhere;
+    const auto receipts = shop / "drive_c/QOR_APPS/Receipts";
+    writeFile(receipts / "receipt 2017September 25_1405-2.txt", "newest\x1a");
+    writeFile(receipts / "receipt 2017September 26_0900.txt", "older by its time, though later by name\x1a");
+    writeFile(receipts / "receipt 2017August 31_1700.txt", "oldest\x1a");
+    const auto hoursAgo = [](int hours) {
+        return std::filesystem::file_time_type::clock::now() - std::chrono::hours(hours);
+    };
+    std::filesystem::last_write_time(receipts / "receipt 2017September 25_1405-2.txt", hoursAgo(1));
+    std::filesystem::last_write_time(receipts / "receipt 2017September 26_0900.txt", hoursAgo(2));
+    std::filesystem::last_write_time(receipts / "receipt 2017August 31_1700.txt", hoursAgo(3));
+    // The command runs in the shop's folder, wherever qortool was started.
+    const Outcome o = reprint("--last '" + shop.path().string() + "'", elsewhere.path(), "QOR_LPT2='|cat > job.out'");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(readFile(shop / "job.out"), "newest");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "job.out"));
+}
+
+TEST(Reprint, APrinterThatFailsIsThePrintersErrorWithItsCause)
+{
+    TempFolder folder;
+    writeFile(folder / "r.txt", kReceipt);
+    const Outcome o = reprint("r.txt", folder.path(), "QOR_LPT2='|cat >/dev/null; echo lp: no such queue >&2; exit 4'");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err,
+              "Error TERM/2014  Create error: lpt2\n"
+              "Printer command: cat >/dev/null; echo lp: no such queue >&2; exit 4\n"
+              "It exited with status 4.\n"
+              "Its last error lines:\n"
+              "  lp: no such queue\n");
+}
+
+TEST(Reprint, WhatCannotBeReprintedIsToldWithExitCodes)
+{
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "empty/drive_c/QOR_APPS/Receipts");
+    struct Case {
+        const char* arguments;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {"", 2, "usage: qortool reprint RECEIPT_FILE\n       qortool reprint --last FOLDER\n"},
+        {"a.txt b.txt", 2, "usage: qortool reprint RECEIPT_FILE\n       qortool reprint --last FOLDER\n"},
+        {"--last", 2, "usage: qortool reprint RECEIPT_FILE\n       qortool reprint --last FOLDER\n"},
+        {"--first x", 2, "usage: qortool reprint RECEIPT_FILE\n       qortool reprint --last FOLDER\n"},
+        {"missing.txt", 1, "missing.txt: cannot be read\n"},
+        {"--last nowhere", 1, "nowhere: not a folder\n"},
+        {"--last empty", 1, (folder / "empty/drive_c/QOR_APPS/Receipts").string() + ": no receipt in this folder\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = reprint(c.arguments, folder.path());
+        EXPECT_EQ(o.exitCode, c.exitCode) << c.arguments;
+        EXPECT_EQ(o.err, c.err) << c.arguments;
+        EXPECT_EQ(o.out, "") << c.arguments;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "printer"));
+}
+
+}  // namespace
