@@ -30,7 +30,11 @@ void NumericBox::filterText()
 {
     if (filtering_)
         return;
-    const std::string typed = fromQt(text());
+    // Only ASCII characters can stay; any other (one the code page cannot
+    // hold included) stands in as one that the filter removes.
+    std::string typed;
+    for (const QChar c : text())
+        typed += c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : 'x';
     const FilteredInput kept = filterNumericInput(typed, cursorPosition());
     if (kept.text == typed)
         return;
