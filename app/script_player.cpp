@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <charconv>
 #include <csignal>
@@ -551,6 +552,18 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
             throw ScriptFailure{"the window " + inQuotes(w[1]) + (open ? " is open" : " is not open")};
         return;
     }
+    if (action == "screenshot-screen") {
+        // The whole screen as the window system shows it (frames drawn by
+        // the window manager included), on a real display.
+        needWords(w, 2, "screenshot-screen FILE");
+        std::filesystem::path file = w[1];
+        if (file.is_relative())
+            file = screenshotFolder_ / file;
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr || !screen->grabWindow(0).save(QString::fromStdString(file.string())))
+            throw ScriptFailure{"the screen cannot be written to " + file.string()};
+        return;
+    }
     if (action == "screenshot") {
         needWords(w, 3, "screenshot WINDOW FILE");
         FormWindow& win = windowNamed(w[1]);
@@ -563,7 +576,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 if (top == &win || !top->isVisible())
                     continue;
-                const bool popup = top->windowType() == Qt::Popup;
+                const bool popup = top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip;
                 if (popup || qobject_cast<QMessageBox*>(top) != nullptr)
                     painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - origin, top->grab());
             }

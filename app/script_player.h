@@ -29,6 +29,7 @@
 //   expect-message "New Customer Added!!" the text of the message box on top
 //   expect-open taskdone | expect-closed customers
 //   screenshot customers out.png          the window as the operator sees it
+//   screenshot-screen out.png             the whole screen (on a real display)
 //   wait 500                              let the program run on for 500 ms
 //   kill                                  the program dies at once (SIGKILL)
 //

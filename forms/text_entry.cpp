@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QValidator>
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -25,6 +26,7 @@ namespace {
 // manager never gives the keyboard to.
 constexpr int kHintMilliseconds = 6000;
 constexpr const char* kHintName = "qorRefusalHint";
+constexpr int kHintWidth = 440;  // pixels, before the hint wraps
 
 // The control `box` is, or lies inside (a grid's editor).
 const Control* controlOf(const FormWindow& window, const QWidget* box)
@@ -164,7 +166,6 @@ public:
         setFrameShape(QFrame::Box);
         setPalette(QToolTip::palette());
         setAutoFillBackground(true);
-        setMaximumWidth(360);
         timer_.setSingleShot(true);
         connect(&timer_, &QTimer::timeout, this, &QWidget::hide);
     }
@@ -172,7 +173,9 @@ public:
     void showAt(QWidget& box, const QString& message)
     {
         setText(message);
-        adjustSize();
+        // As wide as the text up to a readable line, then wrapped.
+        const int wide = std::min(kHintWidth, fontMetrics().horizontalAdvance(message) + 2 * margin() + 4);
+        resize(wide, heightForWidth(wide));
         move(box.mapToGlobal(QPoint(0, box.height() + 2)));
         show();
         raise();
