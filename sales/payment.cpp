@@ -117,7 +117,7 @@ void PAYCASH(forms::Program& p, const Number& amountDue)
 bool PAYCARD2(forms::Program& p)
 {
     forms::OperationScope scope(p, "PAYCARD2");
-    constexpr std::string_view kDialog = "cardpay";
+    static constexpr std::string_view kDialog = "cardpay";
     if (p.gui.raiseIfOpen(kDialog))
         return false;
     auto w = p.gui.defineWindow(
@@ -134,7 +134,7 @@ bool PAYCARD2(forms::Program& p)
 bool PAYCHQ2(forms::Program& p)
 {
     forms::OperationScope scope(p, "PAYCHQ2");
-    constexpr std::string_view kDialog = "chqpay";
+    static constexpr std::string_view kDialog = "chqpay";
     if (p.gui.raiseIfOpen(kDialog))
         return false;
     auto w = p.gui.defineWindow({.name = std::string(kDialog), .caption = "Cheque Pay", .width = 294, .height = 211});
@@ -151,8 +151,8 @@ bool PAYCHQ2(forms::Program& p)
 bool PAYCASH2(forms::Program& p, const Number& amountDue)
 {
     forms::OperationScope scope(p, "PAYCASH2");
-    constexpr std::string_view kDialog = "cashpay";
-    constexpr std::string_view kChange = "cashchange";
+    static constexpr std::string_view kDialog = "cashpay";
+    static constexpr std::string_view kChange = "cashchange";
     if (p.gui.raiseIfOpen(kDialog) || p.gui.raiseIfOpen(kChange))
         return false;
     auto w = p.gui.defineWindow({.name = std::string(kDialog), .caption = "Cash Payment", .width = 300, .height = 203});
