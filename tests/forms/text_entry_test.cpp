@@ -146,6 +146,19 @@ TEST_F(TextEntryTest, ARichEditBoxKeepsItsLinesAndRefusesWhatNoTableHolds)
     EXPECT_EQ(value("notes"), "Line one\r\nLine two \x96 done");
 }
 
+// Found by the monkey (seed 6064): a number box's text read while its own
+// focus left it must never throw from inside Qt's event handler.
+TEST(NumberBoxes, ALetterNoTableHoldsReadsAsNoNumberNeverAsAnError)
+{
+    QWidget parent;
+    MaskedNumericBox masked(&parent, "9999.99");
+    masked.setText(QString::fromUtf8("Żółw"));
+    EXPECT_DOUBLE_EQ(masked.number().value(), 0);
+    NumericBox plain(&parent);
+    plain.setText(QString::fromUtf8("1Ł2"));
+    EXPECT_EQ(plain.text(), QStringLiteral("12"));
+}
+
 TEST_F(TextEntryTest, ABoxThatOpensWithTextHasItSelectedWhenItTakesTheFocus)
 {
     auto* city = static_cast<QLineEdit*>(box("custcity"));
