@@ -214,6 +214,10 @@ WindowDefinition& WindowDefinition::monthCalendar(std::string_view name, Box box
     calendar->setSelectedDate(qdate(initial.isEmpty() ? gui_.program().clock.now().date : initial));
     calendar->setGridVisible(false);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The arrows and a click choose the date, as in a native month
+    // calendar. Qt's typed-date pop-up is off: it is not part of this
+    // control, and Qt leaks it when the calendar goes while it is up.
+    calendar->setDateEditEnabled(false);
     const QSize size = calendar->sizeHint();
     calendar->setGeometry(box.col, box.row, size.width(), size.height());
     window_->addControl(name, ControlKind::MonthCalendar, calendar);
