@@ -40,6 +40,8 @@ if [ "$where" = display ]; then
   wm_ready() { timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
   within 30 wm_ready || { echo "FAIL monkey: openbox did not start" >&2; exit 1; }
   display=--display
+  # The D-Bus library Qt's xcb integration loads leaks at exit on its own.
+  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../support" && pwd)/lsan_display.supp"
 else
   export QT_QPA_PLATFORM=offscreen
   display=
