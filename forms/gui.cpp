@@ -346,10 +346,10 @@ void Gui::dispatch(const Action& action, const std::string& windowName, const st
 
 bool Gui::settling() const
 {
-    for (const Loop& l : loops_)
-        if (l.ending)
-            return !ending_;
-    return false;
+    // Only the innermost loop counts: one told to end below a loop still
+    // running returns once that one has, and meanwhile the program is idle
+    // in the loop on top.
+    return !ending_ && !loops_.empty() && loops_.back().ending;
 }
 
 void Gui::postFailure(std::string message)

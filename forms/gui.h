@@ -159,9 +159,9 @@ public:
     void post(Action action, std::string window, std::string source);
     // True while an action is executing (not parked in an activation loop).
     bool actionExecuting() const { return executing_ > 0; }
-    // True while a loop has been told to end and has not returned yet: the
-    // program is between two idle moments (what the action that ended it
-    // does next has not happened).
+    // True while the innermost loop has been told to end and has not
+    // returned yet: the program is between two idle moments (what the
+    // action that ended it does next has not happened).
     bool settling() const;
     // Reports a fatal error met outside any action (a view painting a cell)
     // once control is back in the loop.
