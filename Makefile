@@ -6,10 +6,12 @@ BENCH_BUILD ?= build-bench
 FUZZ_BUILD  ?= build-fuzz
 DEMO        ?= demo
 FUZZ_SECONDS ?= 60
+MONKEY_MINUTES ?= 30
+MONKEY_SEED ?= 1
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps build build-asan test test-fast bench run fuzz format clean package
+.PHONY: deps build build-asan test test-fast bench run fuzz monkey format clean package
 
 deps:
 	@./scripts/deps.sh
@@ -20,8 +22,11 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The sanitizer build uses clang and its runtime: GCC 12's leak checker
+# crashes on its own at exit now and then (reading a thread's dynamic TLS),
+# which would hide the program's exit code.
 $(ASAN_BUILD)/build.ninja:
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON -DQOR_BENCH=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON -DQOR_BENCH=OFF
 
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -46,6 +51,17 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_table
 	mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/fuzz/fuzz_table $(FUZZ_BUILD)/corpus fuzz/corpus -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=1024
+
+# The long monkey run under ASan+UBSan: two thirds of MONKEY_MINUTES
+# offscreen, one third on Xvfb with openbox; each run's seed follows the
+# last, from MONKEY_SEED. A failure names its seed.
+monkey: build-asan
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  nice -n 19 bash tests/app/monkey.sh $(ASAN_BUILD)/app/qor $(ASAN_BUILD)/tools/qortool \
+	  $(ASAN_BUILD)/monkey_runs/offscreen $$(( $(MONKEY_MINUTES) * 40 )) $(MONKEY_SEED)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  nice -n 19 bash tests/app/monkey.sh $(ASAN_BUILD)/app/qor $(ASAN_BUILD)/tools/qortool \
+	  $(ASAN_BUILD)/monkey_runs/desktop $$(( $(MONKEY_MINUTES) * 20 )) $$(( $(MONKEY_SEED) + 100000 )) display
 
 # Builds, makes the demo working folder on first use, starts the program.
 run: build

@@ -1,5 +1,7 @@
 #include "app/script_player.h"
 
+#include "app/monkey.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -11,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <charconv>
 #include <csignal>
@@ -85,22 +88,66 @@ QLineEdit* openEditor(forms::BrowseGrid& grid)
     return nullptr;
 }
 
+void sendKey(QWidget* target, int code, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+    QPointer<QWidget> guard(target);
+    QCoreApplication::sendEvent(target, &press);
+    if (guard) {
+        QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
+        QCoreApplication::sendEvent(target, &release);
+    }
+}
+
 void sendKey(QWidget* target, const QKeyCombination& key)
 {
     QString text;
     const int code = static_cast<int>(key.key());
     if (code >= 0x20 && code < 0x7f && (key.keyboardModifiers() & ~Qt::ShiftModifier) == Qt::NoModifier)
         text = (key.keyboardModifiers() & Qt::ShiftModifier) ? QString(QChar(code)) : QString(QChar(code)).toLower();
-    QKeyEvent press(QEvent::KeyPress, code, key.keyboardModifiers(), text);
-    QPointer<QWidget> guard(target);
-    QCoreApplication::sendEvent(target, &press);
-    if (guard) {
-        QKeyEvent release(QEvent::KeyRelease, code, key.keyboardModifiers(), text);
-        QCoreApplication::sendEvent(target, &release);
-    }
+    else if (code == Qt::Key_Return || code == Qt::Key_Enter)
+        text = QStringLiteral("\r");
+    else if (code == Qt::Key_Escape)
+        text = QString(QChar(0x1b));
+    sendKey(target, code, key.keyboardModifiers(), text);
 }
 
 }  // namespace
+
+void ScriptPlayer::typeKeys(const QString& text, QWidget* window)
+{
+    // Each key is queued on its own, as the keys of a fast typist wait in
+    // the window system's queue, and goes to whatever has the keyboard when
+    // its turn comes: a box that pops up meanwhile takes the keys after it.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size();
+        const QString typed = text.mid(i, pair ? 2 : 1);
+        if (pair)
+            ++i;
+        QMetaObject::invokeMethod(
+            &context_,
+            [typed, window = QPointer<QWidget>(window)] {
+                // The window system's keyboard focus; with no active window
+                // (a box just closed), the window typed at.
+                QWidget* focus = QApplication::focusWidget();
+                if (focus == nullptr && window)
+                    focus = window->focusWidget();
+                if (focus == nullptr)
+                    return;
+                const QChar first = typed[0];
+                int code = first.toUpper().unicode();
+                QString sent = typed;
+                if (first == QLatin1Char(' '))
+                    code = Qt::Key_Space;
+                else if (first == QLatin1Char('\n')) {
+                    code = Qt::Key_Return;
+                    sent = QStringLiteral("\r");
+                }
+                sendKey(focus, code, Qt::NoModifier, sent);
+            },
+            Qt::QueuedConnection);
+    }
+}
 
 ScriptPlayer::ScriptPlayer(forms::Program& program, std::vector<std::string> lines,
                            std::filesystem::path screenshotFolder)
@@ -196,6 +243,21 @@ void ScriptPlayer::step()
         schedule(kPrintWaitRetryMs);  // not idle: the program waits for its printer
         return;
     }
+    // A loop told to end has not returned yet: the action that ended it
+    // goes on (and may open its next window) before the next line plays.
+    if (gui.settling()) {
+        schedule(1);
+        return;
+    }
+    if (monkeyLeft_ > 0) {
+        if (!monkey_->step())
+            monkeyLeft_ = 1;  // nothing left to act on
+        ++monkeyDone_;
+        if (--monkeyLeft_ == 0)
+            std::cerr << "monkey: " << monkeyDone_ << " actions\n";
+        schedule(0);
+        return;
+    }
     while (next_ < lines_.size()) {
         const std::string_view t = trimmedBlanks(lines_[next_]);
         if (!t.empty() && t.front() != '#')
@@ -219,10 +281,12 @@ void ScriptPlayer::step()
             schedule(wholeNumber(w[1], "the time"));
             return;
         }
-        // The next line is due at the next idle moment, which may come
-        // inside a loop this line's action starts and waits in.
-        schedule(0);
         play(w);
+        // The next line is due at the next idle moment, which may come
+        // inside a loop this line's action starts and waits in. It is
+        // queued after whatever this line posted (the action a click
+        // starts, the keys typed), so those come first.
+        schedule(0);
     } catch (const ScriptFailure& f) {
         failed(f.what);
     } catch (const std::invalid_argument& e) {
@@ -383,6 +447,34 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
             throw ScriptFailure{"the cell shows " + shownInQuotes(shown) + ", expected " + inQuotes(w[5])};
         return;
     }
+    if (action == "monkey") {
+        needWords(w, 3, "monkey SEED ACTIONS");
+        monkey_ =
+            std::make_unique<Monkey>(program_, context_, static_cast<std::uint32_t>(wholeNumber(w[1], "the seed")));
+        monkeyLeft_ = wholeNumber(w[2], "the number of actions");
+        monkeyDone_ = 0;
+        return;
+    }
+    if (action == "keys") {
+        needWords(w, 4, "keys WINDOW CONTROL \"text\"");
+        Control& c = controlNamed(w[1], w[2]);
+        QWidget* target = c.widget;
+        if (c.kind == ControlKind::Browse) {
+            if (QLineEdit* editor = openEditor(*static_cast<forms::BrowseGrid*>(c.widget)))
+                target = editor;
+        }
+        target->window()->activateWindow();
+        target->setFocus();
+        typeKeys(QString::fromUtf8(w[3]), target->window());
+        return;
+    }
+    if (action == "expect-hint") {
+        needWords(w, 2, "expect-hint \"text\"");
+        const QString shown = forms::shownRefusal();
+        if (shown != QString::fromUtf8(w[1]))
+            throw ScriptFailure{"the hint says " + inQuotes(shown.toStdString()) + ", expected " + inQuotes(w[1])};
+        return;
+    }
     if (action == "key") {
         needWords(w, 4, "key WINDOW CONTROL KEY");
         Control& c = controlNamed(w[1], w[2]);
@@ -467,6 +559,18 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
             throw ScriptFailure{"the window " + inQuotes(w[1]) + (open ? " is open" : " is not open")};
         return;
     }
+    if (action == "screenshot-screen") {
+        // The whole screen as the window system shows it (frames drawn by
+        // the window manager included), on a real display.
+        needWords(w, 2, "screenshot-screen FILE");
+        std::filesystem::path file = w[1];
+        if (file.is_relative())
+            file = screenshotFolder_ / file;
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr || !screen->grabWindow(0).save(QString::fromStdString(file.string())))
+            throw ScriptFailure{"the screen cannot be written to " + file.string()};
+        return;
+    }
     if (action == "screenshot") {
         needWords(w, 3, "screenshot WINDOW FILE");
         FormWindow& win = windowNamed(w[1]);
@@ -479,7 +583,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 if (top == &win || !top->isVisible())
                     continue;
-                const bool popup = top->windowType() == Qt::Popup;
+                const bool popup = top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip;
                 if (popup || qobject_cast<QMessageBox*>(top) != nullptr)
                     painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - origin, top->grab());
             }

@@ -13,6 +13,15 @@
 //   dblclick listprod Browse_1 1          double-click row 1 of a grid
 //   edit currentappts Browse_1 1 Time "2pm"   in-place edit, confirmed
 //   key currentappts Browse_1 Delete      a key on a control (Qt key names)
+//   keys customers custname "Łukasz"      type key by key into a control (a
+//                                         grid's open editor): each key queued
+//                                         on its own, as fast typing arrives,
+//                                         and taken by whatever has the
+//                                         keyboard when its turn comes
+//   expect-hint "text"                    the refusal hint shown at a box
+//   monkey SEED ACTIONS                   that many random operator actions
+//                                         (monkey.h), then the next line; the
+//                                         count goes to standard error
 //   ok | yes | no                         answer the message box on top
 //   close customers                       the window's close box
 //   expect customers custname "Smith"     a control's value, as its text
@@ -20,6 +29,7 @@
 //   expect-message "New Customer Added!!" the text of the message box on top
 //   expect-open taskdone | expect-closed customers
 //   screenshot customers out.png          the window as the operator sees it
+//   screenshot-screen out.png             the whole screen (on a real display)
 //   wait 500                              let the program run on for 500 ms
 //   kill                                  the program dies at once (SIGKILL)
 //
@@ -33,7 +43,11 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+
+class QWidget;
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +56,8 @@ class Program;
 }
 
 namespace qor::app {
+
+class Monkey;
 
 class ScriptPlayer {
 public:
@@ -63,11 +79,17 @@ private:
     void schedule(int delayMs);
     void play(const std::vector<std::string>& w);  // throws ScriptFailure
     void finish();
+    // Queues `text` key by key for whatever has the keyboard (or the focus
+    // of `window` when no window is active).
+    void typeKeys(const QString& text, QWidget* window);
 
     forms::Program& program_;
     std::vector<std::string> lines_;
     std::filesystem::path screenshotFolder_;
     std::size_t next_ = 0;
+    std::unique_ptr<Monkey> monkey_;
+    long monkeyLeft_ = 0;
+    long monkeyDone_ = 0;
     QObject context_;  // owns the scheduled steps; none fire after the player is gone
 };
 

@@ -3,10 +3,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include "core/names.h"
@@ -30,18 +30,25 @@ public:
 
     // A one-line box with the text boxes' rules (text_entry.h), known to
     // the operator by its column's header.
+    // A cell over a numeric field takes what a numeric box takes.
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        auto* editor = new TextBox(parent, grid_.program_.gui, grid_.windowName_);
+        auto* editor = new TextBox(parent);
         editor->setFrame(editor->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, editor));
-        editor->setProperty("qorBoxCaption", grid_.model().headerData(index.column(), Qt::Horizontal, Qt::DisplayRole));
+        // Named by its header as the operator reads it, without the blanks
+        // a header may carry for its looks.
+        editor->setProperty(
+            "qorBoxCaption",
+            grid_.model().headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString().trimmed());
+        editor->setNumbersOnly(grid_.model().isNumericColumn(index.column()));
         return editor;
     }
 
+    // The edit is posted with its values: record number, column and text.
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         if (auto* line = qobject_cast<QLineEdit*>(editor))
-            grid_.writeCell(index, line->text());
+            grid_.postEdit(grid_.model().recnoOfRow(index.row()), index.column(), line->text());
     }
 
 protected:
@@ -71,13 +78,16 @@ BrowseGrid::BrowseGrid(QWidget* parent, Program& program, std::string windowName
       pageBar_(new QScrollBar(Qt::Vertical, this))
 {
     Gui& gui = program_.gui;
-    model_ =
-        std::make_unique<BrowseModel>(program_.areas, program_.output.dateFormat(), spec_, [&gui](std::string message) {
+    // The model is the view's child: it goes with the grid.
+    model_ = new BrowseModel(
+        program_.areas, program_.output.dateFormat(), spec_,
+        [&gui](std::string message) {
             // A cell read failed while the view was painting: report it
             // once control is back in the loop, never from the paint.
-            QTimer::singleShot(0, [&gui, message] { gui.fail(message); });
-        });
-    setModel(model_.get());
+            gui.postFailure(std::move(message));
+        },
+        this);
+    setModel(model_);
     setItemDelegate(new BrowseDelegate(*this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -108,10 +118,20 @@ BrowseGrid::~BrowseGrid()
     setModel(nullptr);
 }
 
-void BrowseGrid::runGridAction(std::string_view what, const std::function<void()>& body)
+void BrowseGrid::postGridAction(std::string_view what, std::function<void(BrowseGrid&)> body)
 {
-    program_.gui.runAction(Action(body), windowName_,
-                           windowName_ + "." + objectName().toStdString() + "." + std::string(what));
+    // The action finds its grid again by name when it runs: the window may
+    // have been released meanwhile, and then nothing happens.
+    Gui& gui = program_.gui;
+    const std::string window = windowName_;
+    const std::string grid = objectName().toStdString();
+    gui.post(Action([&gui, window, grid, body = std::move(body)] {
+                 FormWindow* w = gui.findWindow(window);
+                 Control* c = w != nullptr ? w->findControl(grid) : nullptr;
+                 if (c != nullptr && c->kind == ControlKind::Browse)
+                     body(*static_cast<BrowseGrid*>(c->widget));
+             }),
+             window, window + "." + grid + "." + std::string(what));
 }
 
 std::int64_t BrowseGrid::rowCount() const
@@ -245,8 +265,14 @@ void BrowseGrid::rowChosen(const QModelIndex& current)
     if (!program_.browseSynchronisation || !model_->isLoaded())
         return;
     const std::int64_t recno = model_->recnoAt(highlight_);
-    if (recno > 0)
-        runGridAction("move", [this, recno] { model_->area().goTo(recno); });
+    if (recno <= 0)
+        return;
+    // Moved by an operation (a highlight it sets): part of that action.
+    // Moved by the operator: an entry like any other, posted.
+    if (program_.gui.actionExecuting())
+        model_->area().goTo(recno);
+    else
+        postGridAction("move", [recno](BrowseGrid& grid) { grid.model().area().goTo(recno); });
 }
 
 QModelIndex BrowseGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
@@ -319,7 +345,7 @@ void BrowseGrid::doubleClickCell(std::int64_t row, int column)
     }
     highlightRow(row);
     if (spec_.onDoubleClick)
-        program_.gui.runAction(spec_.onDoubleClick, windowName_, windowName_ + "." + objectName().toStdString());
+        program_.gui.post(spec_.onDoubleClick, windowName_, windowName_ + "." + objectName().toStdString());
 }
 
 bool BrowseGrid::editCell(std::int64_t row, int column)
@@ -355,68 +381,52 @@ int BrowseGrid::columnNamed(std::string_view name) const
     return -1;
 }
 
-void BrowseGrid::writeCell(const QModelIndex& index, const QString& text)
+void BrowseGrid::postEdit(std::int64_t recno, int column, const QString& text)
 {
-    const int field = model_->fieldOfColumn(index.column());
-    const std::int64_t recno = model_->recnoOfRow(index.row());
-    if (field < 0 || recno == 0)
+    if (recno == 0 || model_->fieldOfColumn(column) < 0)
         return;
-    // An edit of a key field moves its record in the grid's order; the
-    // highlight and the cursor follow their records once the editor is gone.
-    afterEdit_ = {model_->recnoAt(highlight_), model_->recnoAt(cursor_), {}, true};
-    runGridAction("edit", [&] {
-        store::WorkArea& area = model_->area();
-        const Value value = model_->valueFromText(index.column(), text);
-        const std::size_t column = static_cast<std::size_t>(index.column());
-        std::string_view header;
-        if (column < spec_.headers.size())
-            header = spec_.headers[column];
-        // Too wide for its field: refused, the record keeps its value. The
-        // message waits until the editor has closed.
-        if (auto message = misfit(trimmedBlanks(header), area.fields()[static_cast<std::size_t>(field)], value)) {
-            afterEdit_.refusal = std::move(*message);
-            return;
-        }
-        // The record is locked for the edit (always granted here), written,
-        // and the table's current record put back where it was.
-        const std::int64_t saved = area.recno();
-        area.goTo(recno);
-        area.put(field, value);
-        area.goTo(saved);
-    });
-    if (!program_.gui.ending())
-        model_->rowChanged(index.row());
+    postGridAction("edit", [recno, column, text](BrowseGrid& grid) { grid.writeRecord(recno, column, text); });
 }
 
-void BrowseGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+void BrowseGrid::writeRecord(std::int64_t recno, int column, const QString& text)
 {
-    QTableView::closeEditor(editor, hint);
-    if (!afterEdit_.pending || program_.gui.ending())
+    const int field = model_->fieldOfColumn(column);
+    if (field < 0 || model_->positionOfRecno(recno) < 0)
         return;
-    const AfterEdit pending = std::move(afterEdit_);
-    afterEdit_ = {};
-    highlight_ = pending.highlighted > 0 ? model_->positionOfRecno(pending.highlighted) : -1;
-    cursor_ = pending.cursor > 0 ? model_->positionOfRecno(pending.cursor) : -1;
+    store::WorkArea& area = model_->area();
+    const Value value = model_->valueFromText(column, text);
+    const std::size_t at = static_cast<std::size_t>(column);
+    const std::string_view header = at < spec_.headers.size() ? std::string_view(spec_.headers[at]) : "";
+    // Too wide for its field: refused, the record keeps its value.
+    if (auto message = misfit(trimmedBlanks(header), area.fields()[static_cast<std::size_t>(field)], value)) {
+        program_.gui.MSGINFO(Value(std::move(*message)));
+        return;
+    }
+    // An edit of a key field moves its record in the grid's order; the
+    // highlight and the cursor follow their records.
+    const std::int64_t highlighted = model_->recnoAt(highlight_);
+    const std::int64_t cursorRecord = model_->recnoAt(cursor_);
+    // The record is locked for the edit (always granted here), written,
+    // and the table's current record put back where it was.
+    const std::int64_t saved = area.recno();
+    area.goTo(recno);
+    area.put(field, value);
+    area.goTo(saved);
+    highlight_ = highlighted > 0 ? model_->positionOfRecno(highlighted) : -1;
+    cursor_ = cursorRecord > 0 ? model_->positionOfRecno(cursorRecord) : -1;
     model_->pageChanged();
     showPage(model_->base());
     if (highlight_ >= 0)
         bringIntoView(highlight_);
-    if (!pending.refusal.empty())
-        runGridAction("edit", [&] { program_.gui.MSGINFO(Value(pending.refusal)); });
 }
 
 void BrowseGrid::appendRecord()
 {
-    std::int64_t appended = 0;
-    runGridAction("append", [&] {
-        store::WorkArea& area = model_->area();
-        const std::int64_t saved = area.recno();
-        area.append();
-        appended = area.recno();
-        area.goTo(saved);
-    });
-    if (appended == 0 || program_.gui.ending())
-        return;
+    store::WorkArea& area = model_->area();
+    const std::int64_t saved = area.recno();
+    area.append();
+    const std::int64_t appended = area.recno();
+    area.goTo(saved);
     refresh();
     const std::int64_t row = model_->positionOfRecno(appended);
     int column = 0;
@@ -426,34 +436,34 @@ void BrowseGrid::appendRecord()
         highlightRow(row);
 }
 
-void BrowseGrid::deleteHighlighted()
+void BrowseGrid::deleteRecord(std::int64_t recno)
 {
-    const std::int64_t row = highlight_ >= 0 ? highlight_ : cursor_;
-    const std::int64_t recno = model_->recnoAt(row);
-    if (recno == 0)
+    if (model_->positionOfRecno(recno) < 0)
         return;
-    runGridAction("delete", [&] {
-        if (program_.gui.messageBox("Are you sure ?", "Delete Record", BoxIcon::Question, true) != BoxAnswer::Yes)
-            return;
-        store::WorkArea& area = model_->area();
-        const std::int64_t saved = area.recno();
-        area.goTo(recno);
-        area.markDeleted();
-        area.goTo(saved);
-    });
-    if (!program_.gui.ending())
-        model_->rowChanged(model_->rowOfRecno(recno));
+    const QPointer<BrowseGrid> self(this);
+    if (program_.gui.messageBox("Are you sure ?", "Delete Record", BoxIcon::Question, true) != BoxAnswer::Yes)
+        return;
+    if (!self)
+        return;
+    store::WorkArea& area = model_->area();
+    const std::int64_t saved = area.recno();
+    area.goTo(recno);
+    area.markDeleted();
+    area.goTo(saved);
+    model_->rowChanged(model_->rowOfRecno(recno));
 }
 
 void BrowseGrid::keyPressEvent(QKeyEvent* event)
 {
     const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
     if (spec_.allowDelete && event->key() == Qt::Key_Delete && plain) {
-        deleteHighlighted();
+        const std::int64_t recno = model_->recnoAt(highlight_ >= 0 ? highlight_ : cursor_);
+        if (recno > 0)
+            postGridAction("delete", [recno](BrowseGrid& grid) { grid.deleteRecord(recno); });
         return;
     }
     if (spec_.allowAppend && event->key() == Qt::Key_A && event->modifiers() == Qt::AltModifier) {
-        appendRecord();
+        postGridAction("append", [](BrowseGrid& grid) { grid.appendRecord(); });
         return;
     }
     if (spec_.allowEdit && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain &&

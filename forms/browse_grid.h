@@ -7,7 +7,9 @@
 // stays as it was.
 //
 // Switches: allow edit (double-click, F2 or Enter edits a cell in place;
-// Enter or Ctrl+W writes it to that field of that record, Escape cancels),
+// Enter or Ctrl+W writes it to that field of that record, Escape cancels;
+// a cell over a numeric field takes what a numeric box takes, and a key or
+// paste it cannot take is refused as text_entry.h says),
 // allow append (Alt+A appends a blank record and opens the editor on it),
 // allow delete (Delete asks "Are you sure ?" in a yes/no box titled "Delete
 // Record"; yes marks the record deleted and the row stays), lock (always
@@ -22,6 +24,11 @@
 // own scroll bar, the arrow, Page Up/Down, Home and End keys and the wheel
 // move the page over the whole table, so opening and scrolling cost the
 // same over a thousand records or a million.
+//
+// Every change to a table (edit, append, delete, the synchronised move) and
+// the double-click action are posted through the Gui's dispatcher with the
+// record numbers and text they need (gui.h); none runs inside the view's or
+// the editor's event handler.
 #pragma once
 
 #include <QTableView>
@@ -64,6 +71,14 @@ public:
     // Column of a header text or field expression (case-insensitive), or -1.
     int columnNamed(std::string_view name) const;
     BrowseModel& model() const { return *model_; }
+    // Posts the in-place edit of `column` of record `recno` to `text`
+    // (the editor's commit), and runs it (inside the action).
+    void postEdit(std::int64_t recno, int column, const QString& text);
+    void writeRecord(std::int64_t recno, int column, const QString& text);
+    // Appends a blank record and opens the editor on it (inside an action).
+    void appendRecord();
+    // Asks, then marks record `recno` deleted (inside an action).
+    void deleteRecord(std::int64_t recno);
     // The bar that moves the page over the table.
     QScrollBar* pageScrollBar() const { return pageBar_; }
     const BrowseSpec& spec() const { return spec_; }
@@ -76,11 +91,9 @@ protected:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
-    void runGridAction(std::string_view what, const std::function<void()>& body);
-    void writeCell(const QModelIndex& index, const QString& text);
-    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
-    void appendRecord();
-    void deleteHighlighted();
+    // Posts `body` as this grid's action `what`; it runs on the grid found
+    // again by its window's and its own name, and not at all when gone.
+    void postGridAction(std::string_view what, std::function<void(BrowseGrid&)> body);
     void rowChosen(const QModelIndex& current);
     // Rows fully visible in the viewport.
     int visibleRows() const;
@@ -94,21 +107,11 @@ private:
     Program& program_;
     std::string windowName_;
     BrowseSpec spec_;
-    std::unique_ptr<BrowseModel> model_;
+    BrowseModel* model_;  // the grid's child
     QScrollBar* pageBar_;
     std::int64_t highlight_ = -1;  // order position of the highlighted row
     std::int64_t cursor_ = -1;     // order position of the keyboard cursor
     bool placing_ = false;         // the grid itself is setting the view's rows
-    // What an in-place edit leaves to do once its editor has closed: put
-    // the highlight and cursor back on their records, and say why a value
-    // was refused.
-    struct AfterEdit {
-        std::int64_t highlighted = 0;
-        std::int64_t cursor = 0;
-        std::string refusal = {};
-        bool pending = false;
-    };
-    AfterEdit afterEdit_;
     friend class BrowseDelegate;
 };
 

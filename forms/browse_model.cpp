@@ -23,9 +23,19 @@ bool allDigits(std::string_view s)
 }  // namespace
 
 BrowseModel::BrowseModel(store::WorkAreas& areas, const output::DateFormat& dateFormat, const BrowseSpec& spec,
-                         std::function<void(std::string)> reportFault)
-    : areas_(areas), dateFormat_(dateFormat), spec_(spec), reportFault_(std::move(reportFault))
+                         std::function<void(std::string)> reportFault, QObject* parent)
+    : QAbstractTableModel(parent),
+      areas_(areas),
+      dateFormat_(dateFormat),
+      spec_(spec),
+      reportFault_(std::move(reportFault))
 {
+}
+
+bool BrowseModel::isNumericColumn(int column) const
+{
+    const int field = fieldOfColumn(column);
+    return field >= 0 && area_->fields()[static_cast<std::size_t>(field)].type == store::FieldType::Numeric;
 }
 
 void BrowseModel::load(bool showRows)

@@ -36,8 +36,9 @@ class BrowseModel : public QAbstractTableModel {
 public:
     // `reportFault` receives the message of a runtime error met while the
     // view was reading a cell (a damaged file); it must not throw.
+    // `parent`: the view showing it, which owns it.
     BrowseModel(store::WorkAreas& areas, const output::DateFormat& dateFormat, const BrowseSpec& spec,
-                std::function<void(std::string)> reportFault);
+                std::function<void(std::string)> reportFault, QObject* parent = nullptr);
 
     // Resolves the work area and the field expressions; a name that does
     // not resolve is a RuntimeError (thrown here, inside an action, never
@@ -64,6 +65,8 @@ public:
     // The value an in-place edit writes for `text`, for the field of `column`
     // (-1 field: not editable).
     int fieldOfColumn(int column) const;
+    // True when `column` edits a numeric field.
+    bool isNumericColumn(int column) const;
     Value valueFromText(int column, const QString& text) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -18,6 +18,22 @@
 
 namespace qor::forms {
 
+namespace {
+
+// A number box's text as bytes the numeric filter reads: only ASCII can be
+// part of a number, so any other character (one the code page cannot hold
+// included) stands in as one the filter removes and a number never reads.
+std::string numericText(const QString& text)
+{
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar c : text)
+        out += c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : 'x';
+    return out;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- numeric box
 
 NumericBox::NumericBox(QWidget* parent) : QLineEdit(parent)
@@ -30,7 +46,7 @@ void NumericBox::filterText()
 {
     if (filtering_)
         return;
-    const std::string typed = fromQt(text());
+    const std::string typed = numericText(text());
     const FilteredInput kept = filterNumericInput(typed, cursorPosition());
     if (kept.text == typed)
         return;
@@ -60,7 +76,7 @@ MaskedNumericBox::MaskedNumericBox(QWidget* parent, std::string_view mask) : QLi
 
 Number MaskedNumericBox::number() const
 {
-    const Number n = numberFromBoxText(fromQt(text()));
+    const Number n = numberFromBoxText(numericText(text()));
     return Number::withWidth(n.value(), integerPlaces_, decimalPlaces_, decimalPlaces_ == 0);
 }
 
@@ -190,7 +206,7 @@ Value readControl(const Control& c)
         case ControlKind::TextBox:
             return fromQt(static_cast<QLineEdit*>(c.widget)->text());
         case ControlKind::NumericBox:
-            return numberFromBoxText(fromQt(static_cast<QLineEdit*>(c.widget)->text()));
+            return numberFromBoxText(numericText(static_cast<QLineEdit*>(c.widget)->text()));
         case ControlKind::MaskedNumericBox:
             return static_cast<MaskedNumericBox*>(c.widget)->number();
         case ControlKind::Button:

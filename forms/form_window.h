@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QMargins>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -57,9 +58,10 @@ public:
     const std::deque<Control>& controls() const { return controls_; }
     std::vector<BrowseGrid*> browseGrids() const;
 
-    bool defined = false;    // the definition has ended
-    bool activated = false;  // shown by "Activate"
-    bool released = false;   // destroyed as far as the program is concerned
+    bool defined = false;          // the definition has ended
+    bool activated = false;        // shown by "Activate"
+    bool released = false;         // destroyed as far as the program is concerned
+    std::uint64_t activation = 0;  // which activation shows it (Gui's count)
 
     // Moves the window so its outer top-left corner is at (col, row).
     void moveOuter(int col, int row);

@@ -53,6 +53,20 @@ Gui::Gui(Program& program) : program_(program)
     });
 }
 
+Value WindowValues::value(std::string_view control) const
+{
+    for (const auto& [name, v] : values_)
+        if (sameName(name, control))
+            return v;
+    return Value{};
+}
+
+std::string WindowValues::text(std::string_view control) const
+{
+    const Value v = value(control);
+    return v.isText() ? v.text() : std::string();
+}
+
 Gui::~Gui()
 {
     program_.output.setPrintWaitHook({});
@@ -191,7 +205,7 @@ void Gui::refresh(std::string_view windowName, std::string_view controlName)
         static_cast<BrowseGrid*>(c.widget)->refresh();
 }
 
-void Gui::activate(std::string_view windowName)
+WindowValues Gui::activate(std::string_view windowName)
 {
     if (ending_)
         throw ProgramEnding{};
@@ -202,9 +216,10 @@ void Gui::activate(std::string_view windowName)
         // Asked for while open: the open one comes to the front.
         w.showNormal();
         bringToFront(w);
-        return;
+        return {};
     }
     w.activated = true;
+    const std::uint64_t activation = w.activation = ++activations_;
     QPointer<FormWindow> guard(&w);
     w.show();
     w.resizeOuter(w.spec().width, w.spec().height);  // now that the frame is known
@@ -224,8 +239,17 @@ void Gui::activate(std::string_view windowName)
         bringToFront(w);
     }
     runLoop(true, w.isMain());
+    WindowValues values;
+    for (auto it = releasedValues_.begin(); it != releasedValues_.end(); ++it) {
+        if (it->first == activation) {
+            values = std::move(it->second);
+            releasedValues_.erase(it);
+            break;
+        }
+    }
     if (ending_)
         throw ProgramEnding{};
+    return values;
 }
 
 void Gui::release(std::string_view windowName)
@@ -237,7 +261,13 @@ void Gui::closeBoxPressed(FormWindow& w)
 {
     if (ending_ || failing_ || w.released)
         return;
-    releaseWindow(w);
+    // Posted like any other entry: the release runs once the close event
+    // has returned, and only when no action is executing.
+    post(Action([this, name = w.name()] {
+             if (FormWindow* open = findWindow(name))
+                 releaseWindow(*open);
+         }),
+         w.name(), w.name() + ".close");
 }
 
 void Gui::releaseWindow(FormWindow& w)
@@ -247,6 +277,11 @@ void Gui::releaseWindow(FormWindow& w)
         return;
     }
     w.released = true;
+    // What its controls held, for the activation that returns now.
+    std::vector<std::pair<std::string, Value>> values;
+    for (const Control& c : w.controls())
+        values.emplace_back(c.name, readControl(c));
+    releasedValues_.emplace_back(w.activation, WindowValues(std::move(values)));
     w.hide();
     for (auto it = windows_.begin(); it != windows_.end(); ++it) {
         if (it->get() == &w) {
@@ -275,12 +310,65 @@ void Gui::endInnermostActivation()
     }
 }
 
-void Gui::runLoop(bool activation, bool main)
+void Gui::runLoop(bool activation, bool main, const std::function<void(QEventLoop&)>& started)
 {
+    // What the operator is about to see or answer may confirm a change: it
+    // is on the disk first.
+    program_.areas.commitAll();
     QEventLoop loop;
     loops_.push_back(Loop{&loop, activation, main, false});
-    loop.exec();
+    // An action waiting in an activation is parked: the loop is idle and
+    // takes posted actions. One waiting in a message box is still executing.
+    const int executing = executing_;
+    if (activation)
+        executing_ = 0;
+    if (started)
+        started(loop);
+    if (!loops_.back().ending)
+        loop.exec();
+    executing_ = executing;
     loops_.pop_back();
+}
+
+// ----------------------------------------------------------- the dispatcher
+
+void Gui::post(Action action, std::string windowName, std::string source)
+{
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, action = std::move(action), windowName = std::move(windowName), source = std::move(source)] {
+            dispatch(action, windowName, source);
+        },
+        Qt::QueuedConnection);
+}
+
+void Gui::dispatch(const Action& action, const std::string& windowName, const std::string& source)
+{
+    if (ending_ || failing_ || executing_ > 0)
+        return;  // dropped: an action is executing (a box, a printer wait)
+    for (const std::string& running : sources_)
+        if (running == source)
+            return;  // dropped: this very button's action still waits
+    if (!windowName.empty()) {
+        const FormWindow* w = findWindow(windowName);
+        if (w == nullptr || w->released)
+            return;  // dropped: its window is gone
+    }
+    runAction(action, windowName, source);
+}
+
+bool Gui::settling() const
+{
+    // Only the innermost loop counts: one told to end below a loop still
+    // running returns once that one has, and meanwhile the program is idle
+    // in the loop on top.
+    return !ending_ && !loops_.empty() && loops_.back().ending;
+}
+
+void Gui::postFailure(std::string message)
+{
+    QMetaObject::invokeMethod(
+        &context_, [this, message = std::move(message)] { fail(message); }, Qt::QueuedConnection);
 }
 
 // ------------------------------------------------------------ message boxes
@@ -306,9 +394,6 @@ BoxAnswer Gui::messageBoxQt(const QString& text, std::string_view title, BoxIcon
 {
     if (ending_)
         throw ProgramEnding{};
-    // What the operator is about to read may confirm a change: it is on
-    // the disk first.
-    program_.areas.commitAll();
     QWidget* owner = icon == BoxIcon::Critical ? nullptr : boxOwner();
     QPointer<QMessageBox> box = new QMessageBox(owner);  // deleted below, or with its owner
     box->setText(text);
@@ -323,21 +408,24 @@ BoxAnswer Gui::messageBoxQt(const QString& text, std::string_view title, BoxIcon
     showCaption(*box, toQt(title));
 
     BoxAnswer answer = yesNo ? BoxAnswer::No : BoxAnswer::Ok;
-    QEventLoop loop;
-    QObject::connect(box, &QMessageBox::finished, &loop, [&] {
-        if (box && yesNo && box->clickedButton() == box->button(QMessageBox::Yes))
-            answer = BoxAnswer::Yes;
-        loop.exit(0);
-    });
-    // A box whose owner was released goes with it; the answer is its default.
-    QObject::connect(box, &QObject::destroyed, &loop, [&] { loop.exit(0); });
-
     boxes_.push_back(box);
-    loops_.push_back(Loop{&loop, false, false, false});
-    box->show();
-    bringToFront(*box);
-    loop.exec();
-    loops_.pop_back();
+    runLoop(false, false, [&](QEventLoop& loop) {
+        auto end = [this, &loop] {
+            for (Loop& l : loops_)
+                if (l.loop == &loop)
+                    l.ending = true;
+            loop.exit(0);
+        };
+        QObject::connect(box, &QMessageBox::finished, &loop, [&, end] {
+            if (box && yesNo && box->clickedButton() == box->button(QMessageBox::Yes))
+                answer = BoxAnswer::Yes;
+            end();
+        });
+        // A box whose owner was released goes with it; the answer is its default.
+        QObject::connect(box, &QObject::destroyed, &loop, end);
+        box->show();
+        bringToFront(*box);
+    });
     std::erase_if(boxes_, [&](const QPointer<QMessageBox>& b) { return b.isNull() || b == box; });
     delete box.data();
     if (ending_)
@@ -383,6 +471,20 @@ void Gui::runAction(const Action& action, std::string_view windowName, std::stri
         return;
     const std::string saved = program_.thisWindow;
     program_.thisWindow = std::string(windowName);
+    // Executing from here until it returns or parks in an activation.
+    struct Executing {
+        Gui& gui;
+        Executing(Gui& g, std::string source) : gui(g)
+        {
+            ++gui.executing_;
+            gui.sources_.push_back(std::move(source));
+        }
+        ~Executing()
+        {
+            --gui.executing_;
+            gui.sources_.pop_back();
+        }
+    } executing(*this, std::string(fallbackName));
     try {
         OperationScope scope(program_, action.operation.empty() ? std::string(fallbackName) : action.operation);
         action.run();

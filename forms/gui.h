@@ -11,27 +11,53 @@
 //    grids, focuses its first control and waits in a nested event loop.
 //    Every release of a standard window ends the innermost activation loop
 //    still running (so an earlier window closed first makes the later
-//    activation return, its window still open). Releasing the main window
-//    ends the program: tables closed, every loop ended, and no waiting
-//    activation returns into its operation (ProgramEnding unwinds instead).
+//    activation return, its window still open). It hands back the values
+//    the window's controls held when it was released, so no operation keeps
+//    a widget to read them afterwards. Releasing the main window ends the
+//    program: tables closed, every loop ended, and no waiting activation
+//    returns into its operation (ProgramEnding unwinds instead).
 //  - Naming a window or control that does not exist, or defining a control
 //    name twice, is a programming error: a RuntimeError with the program's
 //    own text, which ends the program through the action boundary.
+//
+// How Qt enters the program (the one dispatcher):
+//  - Every entry from Qt into the program (a button, picture, menu item,
+//    grid double-click, cell edit, append, delete or move, the close box) is
+//    posted: Gui::post queues the action with the values it needs (window
+//    and control names, record numbers, text), never a widget, a Control&
+//    or a model index, and the widget's own event handler returns at once.
+//    No operation ever runs inside a widget's event handler, so no widget,
+//    window or editor can be destroyed under its own frames.
+//  - The dispatcher starts a posted action only when the program is idle in
+//    an activation loop: no action is executing (an action waiting in a
+//    message box, or pumping events as a printer wait does, is executing),
+//    and no action from the same source (the same button, picture, menu
+//    item or grid of the same window) is waiting in a nested window. Any
+//    other posted action is dropped, not kept for later: a second press
+//    while the first one's box, notice window or nested window is up does
+//    nothing. The nesting rule: an action waiting in a nested activation
+//    parks there, so the nested window's own buttons (and any other window's
+//    buttons) run; only its own source stays busy until it returns. A
+//    posted action whose window has been released meanwhile is dropped.
 //  - runAction is the action boundary: it keeps the this-window name, puts
 //    the operation on the operation stack and turns a RuntimeError (or any
 //    std::exception) into the fatal-error report: error.log, tables closed,
 //    the "Program Error" box, exit code 1.
-//  - Durable before the operator is told: before any message box or the
-//    notice window shows, and when an action (a button, picture, menu item,
-//    grid edit or move, init) returns to the idle window, every table's
-//    pending changes are written back and synced to the disk
-//    (WorkAreas::commitAll: one fsync per changed file, none when nothing
-//    changed). Operations get this by using MSGINFO, messageBox and
-//    JOBCOMPLETED as they are; they never sync themselves. A failing sync is
-//    a fatal error like any other.
+//  - One way into a nested loop: activations and message boxes alike enter
+//    it through runLoop, which first writes back and syncs every table's
+//    pending changes (WorkAreas::commitAll: one fsync per changed file, none
+//    when nothing changed), so what the operator is about to see or answer
+//    is on the disk. An action's return to the idle window commits too.
+//    Operations never sync themselves. A failing sync is a fatal error.
+//  - Ownership is Qt's: windows are destroyed only by deleteLater, once
+//    control is back in the loop; message boxes are deleted when their loop
+//    returns; posted actions and deferred reports have the Gui's own context
+//    object, so none runs after the Gui is gone.
 #pragma once
 
+#include <QObject>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +79,28 @@ class Program;
 class FormWindow;
 class WindowDefinition;
 struct Control;
+
+// The values a window's controls held when it was released, by control
+// name (see readControl in controls.h). Empty when the activation returned
+// without a release of its own (the window was already open).
+class WindowValues {
+public:
+    WindowValues() = default;
+    explicit WindowValues(std::vector<std::pair<std::string, Value>> values)
+        : values_(std::move(values)), released_(true)
+    {
+    }
+    bool released() const { return released_; }
+    // The value of `control`; nil when it had none or the window was not
+    // released by this activation.
+    Value value(std::string_view control) const;
+    // Its text; empty when it was not text.
+    std::string text(std::string_view control) const;
+
+private:
+    std::vector<std::pair<std::string, Value>> values_;
+    bool released_ = false;
+};
 
 // The answer the operator gave to a message box.
 enum class BoxAnswer { Ok, Yes, No };
@@ -83,7 +131,7 @@ public:
 
     // The same methods by direct name.
     void center(std::string_view window);
-    void activate(std::string_view window);
+    WindowValues activate(std::string_view window);
     void release(std::string_view window);
     void refresh(std::string_view window, std::string_view control);
     Value value(std::string_view window, std::string_view control);
@@ -104,6 +152,20 @@ public:
     // no table holds (a refused character named to the operator).
     BoxAnswer messageBoxQt(const QString& text, std::string_view title, BoxIcon icon, bool yesNo);
     const std::vector<QPointer<QMessageBox>>& openBoxes() const { return boxes_; }
+
+    // --- the dispatcher (see the top of this header)
+    // Queues `action` of `window`; `source` names the button, picture, menu
+    // item or grid it comes from ("customers.Addcust").
+    void post(Action action, std::string window, std::string source);
+    // True while an action is executing (not parked in an activation loop).
+    bool actionExecuting() const { return executing_ > 0; }
+    // True while the innermost loop has been told to end and has not
+    // returned yet: the program is between two idle moments (what the
+    // action that ended it does next has not happened).
+    bool settling() const;
+    // Reports a fatal error met outside any action (a view painting a cell)
+    // once control is back in the loop.
+    void postFailure(std::string message);
 
     // --- the action boundary
     void runAction(const Action& action, std::string_view windowName, std::string_view fallbackName);
@@ -148,7 +210,11 @@ private:
     FormWindow* registerWindow(WindowSpec spec);
     void releaseWindow(FormWindow& w);
     void endInnermostActivation();
-    void runLoop(bool activation, bool main);
+    // The one way into a nested loop: commits, then runs the loop until it
+    // is told to end. `started` is called with the loop once it is listed
+    // (a message box connects its answer to it).
+    void runLoop(bool activation, bool main, const std::function<void(QEventLoop&)>& started = {});
+    void dispatch(const Action& action, const std::string& window, const std::string& source);
     QWidget* boxOwner() const;
     void appendErrorLog(const std::string& message, const std::vector<std::string>& calledFrom);
 
@@ -157,6 +223,13 @@ private:
     std::vector<QPointer<FormWindow>> released_;        // destroyed on the next idle moment
     std::vector<Loop> loops_;
     std::vector<QPointer<QMessageBox>> boxes_;
+    // Values of released windows, by activation number, until their
+    // activation returns and takes them.
+    std::vector<std::pair<std::uint64_t, WindowValues>> releasedValues_;
+    std::uint64_t activations_ = 0;
+    int executing_ = 0;                 // actions executing, not parked in an activation loop
+    std::vector<std::string> sources_;  // sources of every action begun and not yet returned
+    QObject context_;                   // posted actions die with it
     bool ending_ = false;
     bool failing_ = false;
     int printWaits_ = 0;

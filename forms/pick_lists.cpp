@@ -42,10 +42,10 @@ bool anyPickListOpen(const Program& p)
 
 // The four steps every pick list takes: table to its first record,
 // synchronisation on, the window shown until released, synchronisation off.
-void showPickList(Program& p, PickList list)
+bool showPickList(Program& p, PickList list)
 {
     if (p.gui.raiseIfOpen(list.window))
-        return;
+        return false;
     p.areas.DBSELECTAREA(list.area);
     p.areas.DBGOTOP();
     p.browseSynchronisation = true;
@@ -64,6 +64,7 @@ void showPickList(Program& p, PickList list)
     // Other windows may have selected their own areas while the list was
     // open; the caller reads the chosen record from the current table.
     p.areas.DBSELECTAREA(list.area);
+    return true;
 }
 
 void choose(Program& p, std::string_view alias, std::string_view category, std::string_view window)
@@ -76,9 +77,9 @@ void choose(Program& p, std::string_view alias, std::string_view category, std::
 
 }  // namespace
 
-void LISTSELCUST(Program& p)
+bool LISTSELCUST(Program& p)
 {
-    showPickList(
+    return showPickList(
         p, {.area = kCustomersArea,
             .window = kCustomerList,
             .caption = "List of Customers",
@@ -89,44 +90,44 @@ void LISTSELCUST(Program& p)
             .gridBox = {20, 20, 900, 290},
             .columns = {
                 .headers = {"Name", "Street", "City", "Province", "Phone1", "Phone2", "Email", "Memo", "Postal Code"},
-                .widths = {100, 100, 100, 100, 100, 100, 100, 100, 100},
+                .widths = {97, 97, 97, 97, 97, 97, 97, 97, 97},
                 .fields = {"Name", "Street", "City", "Province", "Phone1", "Phone2", "Email", "Memo", "Postalcode"},
                 .workArea = "CUSTOMERS",
                 .onDoubleClick = [&p] { p.gui.release(kCustomerList); }}});
 }
 
-void LISTSELPROD(Program& p)
+bool LISTSELPROD(Program& p)
 {
-    showPickList(p, {.area = kProductsArea,
-                     .window = kProductList,
-                     .caption = "List of Resellable Products",
-                     .width = 555,
-                     .height = 266,
-                     .helpButton = false,
-                     .grid = "Browse_1",
-                     .gridBox = {20, 20, 500, 190},
-                     .columns = {.headers = {"Prodref", "item", "Cost"},
-                                 .widths = {150, 250, 100},
-                                 .fields = {"Prodref", "item", "price"},
-                                 .workArea = "PRODUCTS",
-                                 .onDoubleClick = {[&p] { CHOSEPROD(p); }, "CHOSEPROD"}}});
+    return showPickList(p, {.area = kProductsArea,
+                            .window = kProductList,
+                            .caption = "List of Resellable Products",
+                            .width = 555,
+                            .height = 266,
+                            .helpButton = false,
+                            .grid = "Browse_1",
+                            .gridBox = {20, 20, 500, 190},
+                            .columns = {.headers = {"Prodref", "item", "Cost"},
+                                        .widths = {150, 230, 100},
+                                        .fields = {"Prodref", "item", "price"},
+                                        .workArea = "PRODUCTS",
+                                        .onDoubleClick = {[&p] { CHOSEPROD(p); }, "CHOSEPROD"}}});
 }
 
-void LISTSELSERVICE(Program& p)
+bool LISTSELSERVICE(Program& p)
 {
-    showPickList(p, {.area = kServicesArea,
-                     .window = kServiceList,
-                     .caption = "List of Services",
-                     .width = 555,
-                     .height = 266,
-                     .helpButton = true,
-                     .grid = "Browse_2",
-                     .gridBox = {10, 20, 500, 190},
-                     .columns = {.headers = {"Reference", "item", "Cost"},
-                                 .widths = {100, 250, 100},
-                                 .fields = {"Servref", "Item", "Price"},
-                                 .workArea = "SERVICES",
-                                 .onDoubleClick = {[&p] { CHOSESERV(p); }, "CHOSESERV"}}});
+    return showPickList(p, {.area = kServicesArea,
+                            .window = kServiceList,
+                            .caption = "List of Services",
+                            .width = 555,
+                            .height = 266,
+                            .helpButton = true,
+                            .grid = "Browse_2",
+                            .gridBox = {10, 20, 500, 190},
+                            .columns = {.headers = {"Reference", "item", "Cost"},
+                                        .widths = {100, 250, 100},
+                                        .fields = {"Servref", "Item", "Price"},
+                                        .workArea = "SERVICES",
+                                        .onDoubleClick = {[&p] { CHOSESERV(p); }, "CHOSESERV"}}});
 }
 
 void CHOSEPROD(Program& p)

@@ -16,8 +16,10 @@
 //    selection (public variables ITM, PR3, CATEGORY) from the highlighted
 //    row and release the list. Closing a list with its close box leaves the
 //    current selection as it was.
-//  - A list asked for while it is open comes to the front and the request
-//    returns at once, leaving its table where the open list has it.
+//  - A list asked for while it is open (for another window, say) comes to
+//    the front and the request returns false at once, leaving its table
+//    where the open list has it: the asking window takes no choice from a
+//    list it did not open. True: this call's own list was released.
 //  - Nothing here writes to a table.
 #pragma once
 
@@ -26,11 +28,11 @@ namespace qor::forms {
 class Program;
 
 // "listcust" over customers (work area 3).
-void LISTSELCUST(Program& p);
+bool LISTSELCUST(Program& p);
 // "listprod" over products (work area 4).
-void LISTSELPROD(Program& p);
+bool LISTSELPROD(Program& p);
 // "listserv" over services (work area 5); its title bar has a help button.
-void LISTSELSERVICE(Program& p);
+bool LISTSELSERVICE(Program& p);
 
 // Double-click in "listprod": ITM := ITEM, PR3 := PRICE, CATEGORY :=
 // "product" from the products table's current record; releases the list.

@@ -1,53 +1,32 @@
 #include "forms/text_entry.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
+#include <QTimer>
+#include <QToolTip>
 #include <QValidator>
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "forms/code_page.h"
 #include "forms/form_window.h"
-#include "forms/gui.h"
+#include "forms/numeric_filter.h"
 
 namespace qor::forms {
 
 namespace {
 
-// Keeps a one-line box on one line and within the code page. A validator
-// sees every change the operator makes (keys, paste, drop, input method)
-// before the box takes it, and may change it or turn it down whole.
-class OneLineRule : public QValidator {
-public:
-    explicit OneLineRule(TextBox& box) : QValidator(&box), box_(box) {}
-
-    State validate(QString& text, int& caret) const override
-    {
-        if (const std::optional<QString> unheld = firstUnheldCharacter(text)) {
-            box_.refuse(*unheld);
-            return Invalid;
-        }
-        const qsizetype pair = text.indexOf(QStringLiteral("\r\n"));
-        if (pair >= 0) {
-            // CR LF is one line break: one blank, the caret moved back with it.
-            for (qsizetype at = pair; at >= 0; at = text.indexOf(QStringLiteral("\r\n"), at)) {
-                text.remove(at, 1);
-                if (caret > at)
-                    --caret;
-            }
-        }
-        for (QChar& c : text)
-            if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t'))
-                c = QLatin1Char(' ');
-        return Acceptable;
-    }
-
-private:
-    TextBox& box_;
-};
+// The hint window: a tool tip window of the box's own, which the window
+// manager never gives the keyboard to.
+constexpr int kHintMilliseconds = 6000;
+constexpr const char* kHintName = "qorRefusalHint";
+constexpr int kHintWidth = 440;  // pixels, before the hint wraps
 
 // The control `box` is, or lies inside (a grid's editor).
 const Control* controlOf(const FormWindow& window, const QWidget* box)
@@ -71,7 +50,7 @@ QString boxCaption(const QWidget& box)
 {
     const QVariant given = box.property("qorBoxCaption");
     if (given.isValid())
-        return given.toString();
+        return given.toString().trimmed();
     const auto* window = dynamic_cast<const FormWindow*>(box.window());
     if (window == nullptr)
         return box.objectName();
@@ -102,82 +81,169 @@ QString boxCaption(const QWidget& box)
     const QLabel* label = beside != nullptr ? beside : above;
     if (label == nullptr)
         return toQt(self->name);
-    return toQt(withoutColon(fromQt(label->text())));
+    return toQt(withoutColon(fromQt(label->text()))).trimmed();
 }
 
-void reportRefused(Gui& gui, const std::string& windowName, const QWidget& box, const QString& character)
+QString unheldMessage(const QWidget& box, const QString& character)
 {
-    const QString message =
-        QStringLiteral(
-            "The box \"%1\" cannot hold the character \"%2\": the tables keep only the characters of the "
-            "Windows-1252 code page. Nothing was entered.")
-            .arg(boxCaption(box), character);
-    gui.runAction(Action([&gui, message] { gui.messageBoxQt(message, "", BoxIcon::Information, false); }), windowName,
-                  windowName + "." + box.objectName().toStdString());
+    return QStringLiteral(
+               "The box \"%1\" cannot hold the character \"%2\": the tables keep only the characters of the "
+               "Windows-1252 code page. It was not entered.")
+        .arg(boxCaption(box), character);
 }
+
+QString notNumberMessage(const QWidget& box, QChar character)
+{
+    return QStringLiteral("The box \"%1\" takes only a number: \"%2\" was not entered.")
+        .arg(boxCaption(box), QString(character));
+}
+
+// The first character of `text` that a numeric box would not keep, if any.
+std::optional<QChar> firstNotNumeric(const QString& text)
+{
+    const std::string typed = fromQt(text);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const std::size_t now = filterNumericInput(std::string_view(typed).substr(0, i + 1), 0).text.size();
+        if (now == kept)
+            return text[static_cast<qsizetype>(i)];
+        kept = now;
+    }
+    return std::nullopt;
+}
+
+// Keeps a one-line box on one line, within the code page and, for a
+// numeric cell, to a number. A validator sees every change the operator
+// makes (keys, paste, drop, input method) before the box takes it, and may
+// change it or turn it down whole.
+class OneLineRule : public QValidator {
+public:
+    explicit OneLineRule(TextBox& box) : QValidator(&box), box_(box) {}
+
+    State validate(QString& text, int& caret) const override
+    {
+        if (const std::optional<QString> unheld = firstUnheldCharacter(text)) {
+            showRefusal(box_, unheldMessage(box_, *unheld));
+            return Invalid;
+        }
+        const qsizetype pair = text.indexOf(QStringLiteral("\r\n"));
+        if (pair >= 0) {
+            // CR LF is one line break: one blank, the caret moved back with it.
+            for (qsizetype at = pair; at >= 0; at = text.indexOf(QStringLiteral("\r\n"), at)) {
+                text.remove(at, 1);
+                if (caret > at)
+                    --caret;
+            }
+        }
+        for (QChar& c : text)
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+                c = QLatin1Char(' ');
+        if (box_.numbersOnly()) {
+            // What the box held already (set by the program) stays as it is.
+            const std::optional<QChar> refused = firstNotNumeric(text);
+            if (refused && !firstNotNumeric(box_.heldText())) {
+                showRefusal(box_, notNumberMessage(box_, *refused));
+                return Invalid;
+            }
+        }
+        return Acceptable;
+    }
+
+private:
+    TextBox& box_;
+};
+
+// The hint beside a box. A child of the box, so it goes with it.
+class RefusalHint : public QLabel {
+public:
+    explicit RefusalHint(QWidget& box) : QLabel(&box, Qt::ToolTip | Qt::FramelessWindowHint), timer_(this)
+    {
+        setObjectName(QString::fromLatin1(kHintName));
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setFocusPolicy(Qt::NoFocus);
+        setWordWrap(true);
+        setMargin(4);
+        setFrameShape(QFrame::Box);
+        setPalette(QToolTip::palette());
+        setAutoFillBackground(true);
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, &QWidget::hide);
+    }
+
+    void showAt(QWidget& box, const QString& message)
+    {
+        setText(message);
+        // As wide as the text up to a readable line, then wrapped.
+        const int wide = std::min(kHintWidth, fontMetrics().horizontalAdvance(message) + 2 * margin() + 4);
+        resize(wide, heightForWidth(wide));
+        move(box.mapToGlobal(QPoint(0, box.height() + 2)));
+        show();
+        raise();
+        timer_.start(kHintMilliseconds);
+    }
+
+private:
+    QTimer timer_;
+};
 
 }  // namespace
 
+void showRefusal(QWidget& box, const QString& message)
+{
+    QApplication::beep();
+    // One hint on the screen at a time: the newest refusal's.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String(kHintName) && top->parentWidget() != &box)
+            top->hide();
+    auto* hint = box.findChild<RefusalHint*>(QString::fromLatin1(kHintName), Qt::FindDirectChildrenOnly);
+    if (hint == nullptr)
+        hint = new RefusalHint(box);
+    hint->showAt(box, message);
+}
+
+QString shownRefusal()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String(kHintName) && top->isVisible())
+            return static_cast<QLabel*>(top)->text();
+    return {};
+}
+
 // ------------------------------------------------------------------ text box
 
-TextBox::TextBox(QWidget* parent, Gui& gui, std::string windowName)
-    : QLineEdit(parent), gui_(gui), windowName_(std::move(windowName))
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
 {
     setMaxLength(255);
     setValidator(new OneLineRule(*this));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { held_ = text; });
 }
 
-void TextBox::reportRefusal()
+void TextBox::focusInEvent(QFocusEvent* event)
 {
-    if (!refused_)
-        return;
-    const QString character = *refused_;
-    refused_.reset();
-    reportRefused(gui_, windowName_, *this, character);
-}
-
-bool TextBox::event(QEvent* event)
-{
-    const QPointer<TextBox> alive(this);  // the event may delete the box (a closed grid editor)
-    const bool handled = QLineEdit::event(event);
-    // The box has undone the change by now; the message comes after it.
-    if (alive)
-        reportRefusal();
-    return handled;
+    QLineEdit::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    const bool first = !focusedBefore_;
+    focusedBefore_ = true;
+    // Tab, Back-tab and a shortcut always select; the first focus the box
+    // takes (its window's activation, whenever the window system delivers
+    // it) selects too, unless a click put the caret somewhere. Later, the
+    // window coming back to the front keeps the caret where it was.
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason ||
+        (first && reason != Qt::MouseFocusReason))
+        selectAll();
 }
 
 // ------------------------------------------------------------- rich edit box
 
-RichEditBox::RichEditBox(QWidget* parent, Gui& gui, std::string windowName)
-    : QPlainTextEdit(parent), gui_(gui), windowName_(std::move(windowName))
-{
-}
+RichEditBox::RichEditBox(QWidget* parent) : QPlainTextEdit(parent) {}
 
 bool RichEditBox::refuses(const QString& text)
 {
     if (const std::optional<QString> unheld = firstUnheldCharacter(text)) {
-        refused_ = *unheld;
+        showRefusal(*this, unheldMessage(*this, *unheld));
         return true;
     }
     return false;
-}
-
-void RichEditBox::reportRefusal()
-{
-    if (!refused_)
-        return;
-    const QString character = *refused_;
-    refused_.reset();
-    reportRefused(gui_, windowName_, *this, character);
-}
-
-bool RichEditBox::event(QEvent* event)
-{
-    const QPointer<RichEditBox> alive(this);
-    const bool handled = QPlainTextEdit::event(event);
-    if (alive)
-        reportRefusal();
-    return handled;
 }
 
 void RichEditBox::keyPressEvent(QKeyEvent* event)
@@ -212,10 +278,8 @@ void typeInto(QWidget* box, const QString& text)
     if (auto* rich = qobject_cast<QPlainTextEdit*>(box)) {
         rich->setFocus();
         auto* own = dynamic_cast<RichEditBox*>(rich);
-        if (own != nullptr && own->refuses(text)) {
-            own->reportRefusal();
+        if (own != nullptr && own->refuses(text))
             return;
-        }
         rich->selectAll();
         rich->insertPlainText(text);
         return;
@@ -224,8 +288,6 @@ void typeInto(QWidget* box, const QString& text)
         line->setFocus();
         line->selectAll();
         line->insert(text);
-        if (auto* own = dynamic_cast<TextBox*>(line))
-            own->reportRefusal();
     }
 }
 

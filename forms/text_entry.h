@@ -7,9 +7,21 @@
 //  - Rich edit boxes keep their line breaks.
 //  - A character the tables' code page cannot hold (code_page.h) is not
 //    taken: a key that types one does nothing, and a paste or drop holding
-//    one is refused whole. Either way the box keeps what it held and a
-//    message box names the box (by the label beside or above it) and the
-//    character; nothing reaches a field.
+//    one is refused whole. A grid cell over a numeric field takes what a
+//    numeric box takes (numeric_filter.h) and refuses any other key or paste
+//    the same way.
+//  - A refusal never opens a modal box in the middle of typing: the box
+//    keeps what it held and the keyboard, the program beeps, and a hint
+//    beside the box (a small window that never takes the keyboard) names
+//    the box (by the label beside or above it, or a grid column's header,
+//    trimmed) and the character. Every key typed after it is entered.
+//  - The hint belongs to its box: it goes when the box goes (a closed grid
+//    editor) and after a few seconds; no program code runs for a refusal.
+//  - A text box selects its whole text when it first takes the focus other
+//    than by a click (its window's activation), and whenever Tab, Back-tab
+//    or a shortcut brings the focus, so the first key typed replaces what
+//    it opened with, as native edit boxes do. A click places the caret; the
+//    window coming back to the front keeps the caret where it was.
 //  - Text set by the program (control values, captions) comes from the
 //    tables' bytes and so always fits; it is shown on one line in a
 //    one-line box all the same.
@@ -17,61 +29,57 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QString>
-#include <optional>
-#include <string>
+
+class QLabel;
 
 namespace qor::forms {
-
-class Gui;
 
 // The one-line box: a text box, or a grid's in-place editor.
 class TextBox : public QLineEdit {
 public:
-    // `windowName` is the window the box belongs to, for the message.
-    TextBox(QWidget* parent, Gui& gui, std::string windowName);
+    explicit TextBox(QWidget* parent);
 
-    // Records a character the box refused; reported once the event that
-    // brought it has been handled.
-    void refuse(const QString& character) { refused_ = character; }
-    // Shows the message for a refused character, if one is pending.
-    void reportRefusal();
+    // A grid cell over a numeric field: only what a numeric box keeps.
+    void setNumbersOnly(bool on) { numbersOnly_ = on; }
+    bool numbersOnly() const { return numbersOnly_; }
+    // The text as it stood before the change being validated.
+    const QString& heldText() const { return held_; }
 
 protected:
-    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
-    Gui& gui_;
-    std::string windowName_;
-    std::optional<QString> refused_;
+    bool numbersOnly_ = false;
+    bool focusedBefore_ = false;
+    QString held_;
 };
 
 // The multi-line box: keeps line breaks, refuses what the code page cannot hold.
 class RichEditBox : public QPlainTextEdit {
 public:
-    RichEditBox(QWidget* parent, Gui& gui, std::string windowName);
+    explicit RichEditBox(QWidget* parent);
 
-    // True (and the refusal recorded) when `text` holds a character the
-    // code page cannot hold.
+    // True (and the refusal shown) when `text` holds a character the code
+    // page cannot hold.
     bool refuses(const QString& text);
-    void reportRefusal();
 
 protected:
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
-
-private:
-    Gui& gui_;
-    std::string windowName_;
-    std::optional<QString> refused_;
 };
+
+// Beeps and shows `message` in the refusal hint at `box`.
+void showRefusal(QWidget& box, const QString& message);
+// The text of the refusal hint showing now, or empty (for the script player).
+QString shownRefusal();
 
 // Replaces the whole text of a text box, numeric box, grid editor or rich
 // edit box as if the operator had selected it and pasted `text`: the box's
-// own rules apply (one line, numbers only, the code page), and a refusal is
-// reported before this returns. The script player's "type" and "edit".
+// own rules apply (one line, numbers only, the code page). The script
+// player's "type" and "edit".
 void typeInto(QWidget* box, const QString& text);
 
 }  // namespace qor::forms

@@ -100,7 +100,7 @@ WindowDefinition& WindowDefinition::textBox(std::string_view name, Box box, std:
     if (window_ == nullptr)
         return *this;
     window_->checkNewName(name);
-    auto* edit = new TextBox(window_->clientArea(), gui_, window_->name());
+    auto* edit = new TextBox(window_->clientArea());
     edit->setText(toQt(text));
     edit->setGeometry(place(box, 120, 24));
     applyStyle(edit, style);
@@ -151,7 +151,7 @@ WindowDefinition& WindowDefinition::button(std::string_view name, Box box, std::
     const std::string windowName = window_->name();
     const std::string fallback = windowName + "." + std::string(name);
     QObject::connect(button, &QPushButton::clicked, button,
-                     [&gui, windowName, fallback, action] { gui.runAction(action, windowName, fallback); });
+                     [&gui, windowName, fallback, action] { gui.post(action, windowName, fallback); });
     window_->addControl(name, ControlKind::Button, button);
     return *this;
 }
@@ -182,8 +182,7 @@ WindowDefinition& WindowDefinition::image(std::string_view name, Box box, std::s
         Gui& gui = gui_;
         const std::string windowName = window_->name();
         const std::string fallback = windowName + "." + std::string(name);
-        picture->setClickAction(
-            [&gui, windowName, fallback, onClick] { gui.runAction(onClick, windowName, fallback); });
+        picture->setClickAction([&gui, windowName, fallback, onClick] { gui.post(onClick, windowName, fallback); });
         picture->setCursor(Qt::PointingHandCursor);
     }
     window_->addControl(name, ControlKind::Image, picture);
@@ -215,6 +214,10 @@ WindowDefinition& WindowDefinition::monthCalendar(std::string_view name, Box box
     calendar->setSelectedDate(qdate(initial.isEmpty() ? gui_.program().clock.now().date : initial));
     calendar->setGridVisible(false);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The arrows and a click choose the date, as in a native month
+    // calendar. Qt's typed-date pop-up is off: it is not part of this
+    // control, and Qt leaks it when the calendar goes while it is up.
+    calendar->setDateEditEnabled(false);
     const QSize size = calendar->sizeHint();
     calendar->setGeometry(box.col, box.row, size.width(), size.height());
     window_->addControl(name, ControlKind::MonthCalendar, calendar);
@@ -226,7 +229,7 @@ WindowDefinition& WindowDefinition::richEdit(std::string_view name, Box box, std
     if (window_ == nullptr)
         return *this;
     window_->checkNewName(name);
-    auto* edit = new RichEditBox(window_->clientArea(), gui_, window_->name());
+    auto* edit = new RichEditBox(window_->clientArea());
     edit->setGeometry(place(box, 200, 100));
     applyStyle(edit, style);
     Control& c = window_->addControl(name, ControlKind::RichEdit, edit);
@@ -259,11 +262,14 @@ WindowDefinition& WindowDefinition::menu(std::string_view dropDown, std::vector<
     for (MenuItem& item : items) {
         QAction* entry = menu->addAction(shown(item.caption));
         entry->setProperty("qorCaption", toQt(item.caption));
-        const std::string fallback = item.caption;
+        // The operation's name is the item's caption; its source names the
+        // drop-down too, so that two items never share one.
+        Action action = std::move(item.action);
+        if (action.operation.empty())
+            action.operation = item.caption;
+        const std::string source = windowName + ".menu." + std::string(dropDown) + "." + item.caption;
         QObject::connect(entry, &QAction::triggered, entry,
-                         [&gui, windowName, fallback, action = std::move(item.action)] {
-                             gui.runAction(action, windowName, fallback);
-                         });
+                         [&gui, windowName, source, action] { gui.post(action, windowName, source); });
     }
     return *this;
 }

@@ -83,10 +83,9 @@ void EMPTYCART(forms::Program& p)
 
 void INVCUST(forms::Program& p)
 {
-    // The list already open stays as it is; its own call takes the choice.
-    if (p.gui.raiseIfOpen("listcust"))
+    // A list already open stays as it is; its own call takes the choice.
+    if (!forms::LISTSELCUST(p))
         return;
-    forms::LISTSELCUST(p);
     const Value name = p.areas.fieldByAlias("CUSTOMERS", "NAME");
     if (p.gui.isOpen(kWindow))
         p.gui.setValue(kWindow, "custname", name);

@@ -70,9 +70,8 @@ void INVOICECUST(forms::Program& p)
 {
     // A list open for another window is that window's choice: it comes to
     // the front and nothing is taken from it here.
-    if (p.gui.raiseIfOpen("listcust"))
+    if (!forms::LISTSELCUST(p))
         return;
-    forms::LISTSELCUST(p);
     // The operator may have closed this window while the list was open.
     const Value name = p.areas.fieldByAlias("CUSTOMERS", "NAME");
     p.vars.assign("STOCNAME", name);

@@ -1,12 +1,9 @@
 #include "sales/payment.h"
 
-#include <QLineEdit>
 #include <array>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "forms/controls.h"
 #include "forms/program.h"
 #include "forms/window_definition.h"
 #include "sales/payment_reference.h"
@@ -31,26 +28,13 @@ bool paymentRunning(forms::Program& p)
     return false;
 }
 
-// Keeps the text a text box shows, so it is still known once the box's
-// window has been released (by its button or by its close box).
-std::shared_ptr<std::string> keepText(forms::Program& p, std::string_view window, std::string_view box)
-{
-    forms::Control& control = p.gui.control(window, box);
-    auto kept = std::make_shared<std::string>(forms::readControl(control).text());
-    auto* edit = static_cast<QLineEdit*>(control.widget);
-    QObject::connect(edit, &QLineEdit::textChanged, edit,
-                     [kept, &control] { *kept = forms::readControl(control).text(); });
-    return kept;
-}
-
 // Centres and activates a defined one-box dialog; returns the text its box
-// showed when it was released.
+// showed when it was released (by its button or by its close box), as the
+// activation hands it back.
 std::string runDialog(forms::Program& p, std::string_view window, std::string_view box)
 {
-    const std::shared_ptr<std::string> typed = keepText(p, window, box);
     p.gui.center(window);
-    p.gui.activate(window);
-    return *typed;
+    return p.gui.activate(window).text(box);
 }
 
 void setReference(forms::Program& p, std::string reference)
@@ -80,9 +64,9 @@ void PROCESSPAYMENT(forms::Program& p, const Number& amountDue)
     // standing for the same amount whatever is typed into grdtotal.
     auto w =
         p.gui.defineWindow({.name = std::string(kPaymentWindow), .caption = "Payment", .width = 399, .height = 218});
-    // 10 pixels wider than drawn at first, up to the amount box, so the "$"
-    // stays on the line at this font.
-    w.label("Label_1", {30, 20, 130, 24}, "Total Due > $", {.size = 16});
+    // Wider than drawn at first, up to the amount box, so the whole text
+    // (the "$" too) lies inside the label at this font.
+    w.label("Label_1", {20, 20, 140, 24}, "Total Due > $", {.size = 16});
     w.maskedNumericBox("grdtotal", {160, 20, 120, 24}, "9999999.99", {}, {.size = 16, .align = forms::Align::Right});
     w.button("chq", {150, 110, 60, 30}, "Cheq", {[&p] { PAYCHQ(p); }, "PAYCHQ"});
     w.button("Button_6", {240, 110, 100, 28}, "CASH", {[&p, amountDue] { PAYCASH(p, amountDue); }, "PAYCASH"});
@@ -133,7 +117,7 @@ void PAYCASH(forms::Program& p, const Number& amountDue)
 bool PAYCARD2(forms::Program& p)
 {
     forms::OperationScope scope(p, "PAYCARD2");
-    constexpr std::string_view kDialog = "cardpay";
+    static constexpr std::string_view kDialog = "cardpay";
     if (p.gui.raiseIfOpen(kDialog))
         return false;
     auto w = p.gui.defineWindow(
@@ -150,7 +134,7 @@ bool PAYCARD2(forms::Program& p)
 bool PAYCHQ2(forms::Program& p)
 {
     forms::OperationScope scope(p, "PAYCHQ2");
-    constexpr std::string_view kDialog = "chqpay";
+    static constexpr std::string_view kDialog = "chqpay";
     if (p.gui.raiseIfOpen(kDialog))
         return false;
     auto w = p.gui.defineWindow({.name = std::string(kDialog), .caption = "Cheque Pay", .width = 294, .height = 211});
@@ -167,8 +151,8 @@ bool PAYCHQ2(forms::Program& p)
 bool PAYCASH2(forms::Program& p, const Number& amountDue)
 {
     forms::OperationScope scope(p, "PAYCASH2");
-    constexpr std::string_view kDialog = "cashpay";
-    constexpr std::string_view kChange = "cashchange";
+    static constexpr std::string_view kDialog = "cashpay";
+    static constexpr std::string_view kChange = "cashchange";
     if (p.gui.raiseIfOpen(kDialog) || p.gui.raiseIfOpen(kChange))
         return false;
     auto w = p.gui.defineWindow({.name = std::string(kDialog), .caption = "Cash Payment", .width = 300, .height = 203});

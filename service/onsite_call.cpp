@@ -55,7 +55,9 @@ void ATTENDCUST(forms::Program& p)
 
 void INVCUST2(forms::Program& p)
 {
-    forms::LISTSELCUST(p);
+    // A list open for another window is that window's choice.
+    if (!forms::LISTSELCUST(p))
+        return;
     const Value* department = p.vars.find("DEPT");
     CHOSECUST(p, department ? *department : Value(false));
 }

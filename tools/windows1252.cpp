@@ -3,14 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#include "core/windows1252.h"
+
 namespace qor::tools {
 namespace {
-
-// The code points of 0x80..0x9F; the undefined bytes keep their own number.
-constexpr std::array<std::uint16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 struct Utf8 {
     char bytes[3] = {};
@@ -40,7 +36,7 @@ constexpr std::array<Utf8, 256> makeTable()
 {
     std::array<Utf8, 256> table{};
     for (std::uint32_t b = 0; b < 256; ++b)
-        table[b] = encode(b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : b);
+        table[b] = encode(windows1252Character(static_cast<unsigned char>(b)));
     return table;
 }
 

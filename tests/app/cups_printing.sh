@@ -166,7 +166,8 @@ fail_case() {
   [ -n "$lp_line" ] && expected+=("Its last error lines:" "  $lp_line")
   expected+=("Called from PAYBILL")
   diff <(printf '%s\n' "${expected[@]}") <(grep -A$((${#expected[@]} - 1)) -xF "${expected[0]}" "$folder/error.log") ||
-    fail "$name: error.log is not as expected"
+    fail "$name: error.log is not as expected; it holds:
+$(cat "$folder/error.log")"
   # The box text (the program writes it to standard error as it shows it).
   grep -qxF "$status" "$folder.stderr" || fail "$name: the box text lacks \"$status\""
   [ ! -s "$folder.stdout" ] || fail "$name: the program's standard output got: $(cat "$folder.stdout")"

@@ -66,18 +66,6 @@ stop_holder() { if [ -n "$holder" ]; then kill "$holder" 2>/dev/null || true; wa
 trap stop_holder EXIT
 snapshot() { find . -type f -exec stat -c '%n %s %Y' {} + | sort; find . -type f -exec md5sum {} + | sort; }
 play
-# The leak checker of the sanitizer build (GCC 12's runtime) can crash on
-# its own while reading a thread's dynamic TLS at exit, which hides the
-# program's exit code; a real leak report is told apart by its own words.
-# Only then is the script played once more on a fresh folder without the
-# leak checker.
-if grep -q 'LeakSanitizer has encountered a fatal error' "$root/$name.stderr" 2>/dev/null &&
-   ! grep -q 'detected memory leaks' "$root/$name.stderr"; then
-  echo "note: the leak checker itself crashed; playing again without it" >&2
-  cd "$root"
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" play
-fi
-
 expected=$(directive exit | head -1)
 expected=${expected:-0}
 if [ "$code" != "$expected" ]; then

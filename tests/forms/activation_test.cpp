@@ -1,7 +1,9 @@
 // Activation with nested loops, release, the this-window name, the end of
 // the program.
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QPixmap>
 #include <vector>
 
@@ -181,6 +183,80 @@ TEST_F(ActivationTest, ReleasingAStandardWindowNeverEndsTheMainLoop)
     });
     EXPECT_FALSE(after);
     EXPECT_EQ(program->gui.exitCode(), 0);
+}
+
+// The one dispatcher: a press is posted and starts only when no action is
+// executing and its own button's action is not waiting; it is dropped, not
+// kept, otherwise. A pump inside an action (a printer wait) starts nothing.
+TEST_F(ActivationTest, APressWhileAnActionRunsOrItsOwnActionWaitsDoesNothing)
+{
+    int boxes = 0;
+    int nested = 0;
+    int pumps = 0;
+    auto w = program->gui.defineWindow({"first", "", 10, 10, 300, 200});
+    w.button("Box", {10, 10}, "Box", [&] {
+        ++boxes;
+        program->gui.messageBox("wait", "", BoxIcon::Information, false);
+    });
+    w.button("Nested", {10, 50}, "Nested", [&] {
+        ++nested;
+        defineSimple("second");
+        program->gui.activate("second");
+    });
+    w.button("Pump", {10, 90}, "Pump", [&] {
+        ++pumps;
+        static_cast<QAbstractButton*>(program->gui.control("first", "Box").widget)->click();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    w.end();
+    auto press = [this](const char* window, const char* button) {
+        static_cast<QAbstractButton*>(program->gui.control(window, button).widget)->click();
+    };
+    later([&] {
+        press("first", "Box");
+        press("first", "Box");  // a double-click: the second waits in the queue
+        later([&] {
+            press("first", "Box");  // pressed while the box is up
+            later([&] {
+                ASSERT_EQ(program->gui.openBoxes().size(), 1u);
+                program->gui.openBoxes().back()->button(QMessageBox::Ok)->click();
+                later([&] {
+                    press("first", "Nested");
+                    later([&] {
+                        press("first", "Nested");  // its action waits in "second"
+                        press("first", "Pump");    // another button's runs
+                        later([&] {
+                            // A press on a window released before its turn.
+                            press("second", "Close");
+                            program->gui.release("second");
+                            later([&] { program->gui.release("first"); });
+                        });
+                    });
+                });
+            });
+        });
+    });
+    program->gui.activate("first");
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(pumps, 1);
+}
+
+// What a window's controls held is handed back by its activation, after the
+// window is gone.
+TEST_F(ActivationTest, ActivationHandsBackTheReleasedWindowsValues)
+{
+    auto w = program->gui.defineWindow({"dialog", "", 10, 10, 300, 200});
+    w.textBox("number", {10, 10, 100, 20}, "card");
+    w.end();
+    later([this] {
+        program->gui.setValue("dialog", "number", Value(std::string("1234")));
+        program->gui.window("dialog").close();  // the close box
+    });
+    const WindowValues values = program->gui.activate("dialog");
+    EXPECT_FALSE(program->gui.isOpen("dialog"));
+    EXPECT_TRUE(values.released());
+    EXPECT_EQ(values.text("NUMBER"), "1234");
 }
 
 }  // namespace

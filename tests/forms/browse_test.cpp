@@ -158,9 +158,11 @@ TEST_F(BrowseTest, SynchronisationMovesTheTableNotTheSelection)
         EXPECT_EQ(area().recno(), 1);  // switch off: the table stays
         program->browseSynchronisation = true;
         QTest::keyClick(&grid(), Qt::Key_Down);
+        settle();
         EXPECT_EQ(grid().highlightedRecord(), 3);
         EXPECT_EQ(area().recno(), 3);
         grid().highlightRow(0);
+        settle();
         EXPECT_EQ(area().recno(), 1);
         EXPECT_EQ(program->areas.currentNumber(), 5);
         program->browseSynchronisation = false;
@@ -183,13 +185,14 @@ TEST_F(BrowseTest, InPlaceEditConfirmedOrCancelled)
         ASSERT_TRUE(grid().editCell(1, 1));
         editor()->setText("99.5");
         QTest::keyClick(editor(), Qt::Key_Return);
-        QCoreApplication::processEvents();  // the view commits once the editor has had the key
+        settle();  // the view commits once the editor has had the key; the write is posted
         EXPECT_DOUBLE_EQ(area().getAt(2, 1).number().value(), 99.5);
         EXPECT_EQ(cell(1, 1), "99.50");
 
         ASSERT_TRUE(grid().editCell(2, 0));
         editor()->setText("Carl");
         QTest::keyClick(editor(), Qt::Key_W, Qt::ControlModifier);
+        settle();
         EXPECT_EQ(area().getAt(3, 0).text(), "Carl      ");
 
         ASSERT_TRUE(grid().editCell(0, 0));
@@ -211,13 +214,14 @@ TEST_F(BrowseTest, AppendOpensTheEditorOnANewRecord)
     defineGrid(spec);
     whileOpen([&] {
         QTest::keyClick(&grid(), Qt::Key_A, Qt::AltModifier);
+        settle();
         EXPECT_EQ(area().lastrec(), 4);
         EXPECT_EQ(grid().rowCount(), 4);
         QLineEdit* editor = grid().viewport()->findChild<QLineEdit*>();
         ASSERT_NE(editor, nullptr);
         editor->setText("Dora");
         QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        settle();
         EXPECT_EQ(area().getAt(4, 0).text(), "Dora      ");
         EXPECT_EQ(area().recno(), 1);
     });
@@ -232,19 +236,21 @@ TEST_F(BrowseTest, DeleteAsksAndMarksOnly)
         std::string title;
         std::string text;
         grid().highlightRow(1);
+        QTest::keyClick(&grid(), Qt::Key_Delete);  // posted: the box comes once it runs
         later([&] {
             QMessageBox* box = program->gui.openBoxes().back();
             title = box->windowTitle().toStdString();
             text = box->text().toStdString();
             box->button(QMessageBox::No)->click();
         });
-        QTest::keyClick(&grid(), Qt::Key_Delete);
+        settle();
         EXPECT_EQ(title, "Delete Record");
         EXPECT_EQ(text, "Are you sure ?");
         EXPECT_FALSE(area().deletedAt(2));
 
-        later([&] { program->gui.openBoxes().back()->button(QMessageBox::Yes)->click(); });
         QTest::keyClick(&grid(), Qt::Key_Delete);
+        later([&] { program->gui.openBoxes().back()->button(QMessageBox::Yes)->click(); });
+        settle();
         EXPECT_TRUE(area().deletedAt(2));
         EXPECT_EQ(grid().rowCount(), 3);  // the row stays
         EXPECT_EQ(area().recno(), 1);
@@ -262,7 +268,10 @@ TEST_F(BrowseTest, DoubleClickRunsTheActionWithTheWindowsName)
                           "CHOSEPROD"};
     program->browseSynchronisation = true;
     defineGrid(spec);
-    whileOpen([&] { grid().doubleClickCell(2, 0); });
+    whileOpen([&] {
+        grid().doubleClickCell(2, 0);
+        settle();
+    });
     program->browseSynchronisation = false;
     EXPECT_EQ(seen, "grid");
     EXPECT_EQ(area().recno(), 3);
@@ -304,6 +313,7 @@ TEST_F(BrowseTest, PagesOverALongTable)
 
         program->browseSynchronisation = true;
         QTest::keyClick(&g, Qt::Key_End);
+        settle();
         EXPECT_EQ(g.highlightedRecord(), 500);
         EXPECT_EQ(area().recno(), 500);
         EXPECT_EQ(g.model().base() + g.currentIndex().row(), 499);
@@ -312,6 +322,7 @@ TEST_F(BrowseTest, PagesOverALongTable)
         EXPECT_EQ(g.model().base(), 0);
         for (int i = 0; i < 15; ++i)
             QTest::keyClick(&g, Qt::Key_Down);  // across the page's lower edge
+        settle();
         EXPECT_EQ(g.highlightedRecord(), 16);
         EXPECT_EQ(area().recno(), 16);
         EXPECT_GT(g.model().base(), 0);

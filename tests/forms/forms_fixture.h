@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -33,6 +34,13 @@ protected:
 
     // Runs `step` once the program is idle in whatever loop is running.
     static void later(std::function<void()> step) { QTimer::singleShot(0, std::move(step)); }
+    // Lets the program run what the operator's input posted (gui.h: the
+    // one dispatcher), as the loop does once the input's handler returns.
+    static void settle()
+    {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    }
 
     // A plain standard window with one button that releases it.
     void defineSimple(const std::string& name)

@@ -71,6 +71,7 @@ TEST_F(PickListsTest, DoubleClickedProductBecomesTheSelectionAndSynchronisationE
         EXPECT_TRUE(program->browseSynchronisation);
         EXPECT_EQ(rows.cellText(1, rows.columnNamed("Cost")), "14.99");
         rows.highlightRow(1);
+        settle();
         EXPECT_EQ(recnoOf("PRODUCTS"), 2);
         EXPECT_EQ(program->areas.currentNumber(), 4);
         rows.doubleClickCell(1, 0);
@@ -151,6 +152,7 @@ TEST_F(PickListsTest, SynchronisationStaysOnWhileAnotherPickListIsStillOpen)
         EXPECT_TRUE(program->gui.isOpen("listprod"));
         EXPECT_TRUE(program->browseSynchronisation);
         grid("listprod", "Browse_1").highlightRow(1);
+        settle();
         EXPECT_EQ(recnoOf("PRODUCTS"), 2);
         program->gui.window("listprod").close();
     });

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <functional>
 
 #include "core/error.h"
 #include "forms/code_page.h"
@@ -65,22 +66,16 @@ protected:
     QWidget* box(const char* name) { return program->gui.control("customers", name).widget; }
     std::string value(const char* name) { return program->gui.value("customers", name).text(); }
 
-    // Runs `act`, answering (and returning the text of) every message box it shows.
-    std::vector<QString> messagesOf(const std::function<void()>& act)
+    // Runs `act` and returns the refusal hint it left on the screen (empty:
+    // none). A refusal never opens a message box.
+    QString hintOf(const std::function<void()>& act)
     {
-        std::vector<QString> texts;
-        std::function<void()> answer = [&] {
-            if (!program->gui.openBoxes().empty()) {
-                QMessageBox* b = program->gui.openBoxes().back();
-                texts.push_back(b->text());
-                b->button(QMessageBox::Ok)->click();
-            }
-        };
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, answer);
-        timer.start(0);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("qorRefusalHint"))
+                top->hide();
         act();
-        return texts;
+        EXPECT_TRUE(program->gui.openBoxes().empty());
+        return shownRefusal();
     }
 
     static void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text = {})
@@ -104,7 +99,7 @@ TEST_F(TextEntryTest, TextTypedIntoABoxReachesTheValueAsWindows1252OnOneLine)
         {"a\r\nb\tc\rd", "a b c d"},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(messagesOf([&] { typeInto(box("custstreet"), QString::fromUtf8(c.typed)); }).empty());
+        EXPECT_EQ(hintOf([&] { typeInto(box("custstreet"), QString::fromUtf8(c.typed)); }), QString());
         EXPECT_EQ(value("custstreet"), c.stored) << c.typed;
         // And the stored bytes show as they were typed, on one line.
         program->gui.setValue("customers", "custstreet", Value(std::string("x")));
@@ -113,41 +108,89 @@ TEST_F(TextEntryTest, TextTypedIntoABoxReachesTheValueAsWindows1252OnOneLine)
     }
 }
 
-TEST_F(TextEntryTest, APasteIsCleanedOrRefusedWholeWithAMessageNamingTheBoxAndTheCharacter)
+TEST_F(TextEntryTest, APasteIsCleanedOrRefusedWholeWithAHintNamingTheBoxAndTheCharacter)
 {
     auto* city = static_cast<QLineEdit*>(box("custcity"));
     const QString refusal = QString::fromUtf8(
         "The box \"City\" cannot hold the character \"Ł\": the tables keep only the characters of the Windows-1252 "
-        "code page. Nothing was entered.");
+        "code page. It was not entered.");
 
     QApplication::clipboard()->setText(QString::fromUtf8("Łódź"));
     city->selectAll();
-    EXPECT_EQ(messagesOf([&] { press(city, Qt::Key_V, Qt::ControlModifier); }), std::vector<QString>{refusal});
+    EXPECT_EQ(hintOf([&] { press(city, Qt::Key_V, Qt::ControlModifier); }), refusal);
     EXPECT_EQ(value("custcity"), "Vancouver");
 
-    // A key that types such a character does nothing but say so.
+    // A key that types such a character does nothing but say so; the keys
+    // after it are typed.
     city->end(false);
-    EXPECT_EQ(messagesOf([&] { press(city, Qt::Key_L, Qt::NoModifier, QString::fromUtf8("Ł")); }),
-              std::vector<QString>{refusal});
-    EXPECT_EQ(value("custcity"), "Vancouver");
+    EXPECT_EQ(hintOf([&] { press(city, Qt::Key_L, Qt::NoModifier, QString::fromUtf8("Ł")); }), refusal);
+    press(city, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    EXPECT_EQ(value("custcity"), "Vancouverx");
+    program->gui.setValue("customers", "custcity", Value(std::string("Vancouver")));
 
     QApplication::clipboard()->setText("North\r\nVancouver");
     city->selectAll();
-    EXPECT_TRUE(messagesOf([&] { press(city, Qt::Key_V, Qt::ControlModifier); }).empty());
+    EXPECT_EQ(hintOf([&] { press(city, Qt::Key_V, Qt::ControlModifier); }), QString());
     EXPECT_EQ(value("custcity"), "North Vancouver");
 }
 
 TEST_F(TextEntryTest, ARichEditBoxKeepsItsLinesAndRefusesWhatNoTableHolds)
 {
-    EXPECT_TRUE(messagesOf([&] { typeInto(box("notes"), QString::fromUtf8("Line one\nLine two – done")); }).empty());
+    EXPECT_EQ(hintOf([&] { typeInto(box("notes"), QString::fromUtf8("Line one\nLine two – done")); }), QString());
     EXPECT_EQ(value("notes"), "Line one\r\nLine two \x96 done");
 
     QApplication::clipboard()->setText(QString::fromUtf8("Kraków → Łódź"));
-    const std::vector<QString> said = messagesOf([&] { press(box("notes"), Qt::Key_V, Qt::ControlModifier); });
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_TRUE(said[0].startsWith(QString::fromUtf8("The box \"Notes\" cannot hold the character \"→\"")))
-        << said[0].toStdString();
+    const QString said = hintOf([&] { press(box("notes"), Qt::Key_V, Qt::ControlModifier); });
+    EXPECT_TRUE(said.startsWith(QString::fromUtf8("The box \"Notes\" cannot hold the character \"→\"")))
+        << said.toStdString();
     EXPECT_EQ(value("notes"), "Line one\r\nLine two \x96 done");
+}
+
+// Found by the monkey (seed 6064): a number box's text read while its own
+// focus left it must never throw from inside Qt's event handler.
+TEST(NumberBoxes, ALetterNoTableHoldsReadsAsNoNumberNeverAsAnError)
+{
+    QWidget parent;
+    MaskedNumericBox masked(&parent, "9999.99");
+    masked.setText(QString::fromUtf8("Żółw"));
+    EXPECT_DOUBLE_EQ(masked.number().value(), 0);
+    NumericBox plain(&parent);
+    plain.setText(QString::fromUtf8("1Ł2"));
+    EXPECT_EQ(plain.text(), QStringLiteral("12"));
+}
+
+TEST_F(TextEntryTest, ABoxThatOpensWithTextHasItSelectedWhenItTakesTheFocus)
+{
+    auto* city = static_cast<QLineEdit*>(box("custcity"));
+    city->deselect();
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(city, &in);
+    EXPECT_EQ(city->selectedText(), QStringLiteral("Vancouver"));
+    press(city, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    EXPECT_EQ(value("custcity"), "1");
+}
+
+TEST_F(TextEntryTest, ANumbersOnlyBoxTakesWhatANumericBoxTakesAndRefusesTheRest)
+{
+    TextBox cell(box("custcity")->parentWidget());
+    cell.setProperty("qorBoxCaption", QStringLiteral(" Qty "));
+    cell.setNumbersOnly(true);
+    cell.setText(QStringLiteral("2.00"));
+    const struct {
+        const char* typed;
+        const char* kept;
+        const char* hint;
+    } cases[] = {
+        {"abc", "2.00", "The box \"Qty\" takes only a number: \"a\" was not entered."},
+        {"1x", "2.00", "The box \"Qty\" takes only a number: \"x\" was not entered."},
+        {"1.5.", "2.00", "The box \"Qty\" takes only a number: \".\" was not entered."},
+        {"-3.25", "-3.25", ""},
+        {"12", "12", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hintOf([&] { typeInto(&cell, QString::fromUtf8(c.typed)); }), QString::fromUtf8(c.hint)) << c.typed;
+        EXPECT_EQ(cell.text(), QString::fromUtf8(c.kept)) << c.typed;
+    }
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ protected:
     }
 
     // The operator's steps, each played once the program waits in a loop;
-    // the next one is scheduled before a step acts, since the action may
-    // itself wait in a loop of its own.
+    // the next one is queued after what a step posted (the action its click
+    // starts), and waits while a loop told to end has not yet returned.
     void play(std::deque<std::function<void()>> steps)
     {
         steps_ = std::move(steps);
@@ -54,12 +54,18 @@ protected:
     {
         if (steps_.empty())
             return;
-        QTimer::singleShot(0, [this] {
-            auto step = std::move(steps_.front());
-            steps_.pop_front();
-            next();
-            step();
-        });
+        QTimer::singleShot(0, [this] { playNext(); });
+    }
+    void playNext()
+    {
+        if (program->gui.settling()) {
+            QTimer::singleShot(1, [this] { playNext(); });
+            return;
+        }
+        auto step = std::move(steps_.front());
+        steps_.pop_front();
+        step();
+        next();
     }
 
     void click(const char* window, const char* control)

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The monkey test: seeded random operator input (app/monkey.h) over every
+# window of the program, run after run on a fresh sample working folder,
+# until the time is up. After each run: the program ended as it should
+# (exit 0, no error.log), the sanitizers (in their build) reported nothing,
+# and every table is sound, as qortool checks it and as python3-dbf and
+# dbfread both read it. A failing run prints its seed, so it replays.
+#
+# usage: monkey.sh QOR QORTOOL ROOT SECONDS SEED [display]
+#   SECONDS  run for this long (at least one run); SEED  the first run's
+#   seed, each further run takes the next; "display" plays on Xvfb with
+#   openbox (exit 77 when they are missing), so the window manager is in
+#   the loop; otherwise offscreen.
+set -euo pipefail
+qor=$1 qortool=$2 root=$3 seconds=$4 seed=$5 where=${6:-offscreen}
+actions=${MONKEY_ACTIONS:-300}
+readers="$(cd "$(dirname "$0")/../support" && pwd)/table_readers.py"
+mkdir -p "$root"
+
+pids=()
+stop() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap stop EXIT
+if [ "$where" = display ]; then
+  for tool in Xvfb openbox xdpyinfo xprop; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+  n=110
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  export DISPLAY=:$n
+  unset QT_QPA_PLATFORM
+  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$root/xvfb.log" 2>&1 &
+  pids+=($!)
+  within() { local end=$((SECONDS + $1)); shift; until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.1; done; }
+  within 30 timeout 5 xdpyinfo >/dev/null 2>&1 || { echo "FAIL monkey: Xvfb did not start" >&2; exit 1; }
+  openbox >"$root/openbox.log" 2>&1 &
+  pids+=($!)
+  wm_ready() { timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  within 30 wm_ready || { echo "FAIL monkey: openbox did not start" >&2; exit 1; }
+  display=--display
+  # The D-Bus library Qt's xcb integration loads leaks at exit on its own.
+  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../support" && pwd)/lsan_display.supp"
+else
+  export QT_QPA_PLATFORM=offscreen
+  display=
+fi
+export QOR_CLOCK="${QOR_CLOCK:-2017-09-25 14:05:00}"
+
+end=$((SECONDS + seconds))
+runs=0 total=0
+while [ "$runs" -eq 0 ] || [ $SECONDS -lt "$end" ]; do
+  s=$((seed + runs))
+  folder="$root/run"
+  rm -rf "$folder"
+  "$qortool" init "$folder" --sample >/dev/null
+  printf 'monkey %d %d\n' "$s" "$actions" >"$root/monkey.qor"
+  set +e
+  # shellcheck disable=SC2086
+  timeout 600 "$qor" --script "$root/monkey.qor" $display "$folder" 2>"$root/stderr"
+  code=$?
+  set -e
+  fail() { echo "FAIL monkey seed $s ($where): $*" >&2; cat "$root/stderr" >&2; exit 1; }
+  [ "$code" -eq 0 ] || fail "exit code $code"
+  [ ! -e "$folder/error.log" ] || { cat "$folder/error.log" >&2; fail "error.log written"; }
+  ! grep -qE 'Sanitizer|runtime error:' "$root/stderr" || fail "sanitizer report"
+  done_now=$(sed -n 's/^monkey: \([0-9]*\) actions$/\1/p' "$root/stderr" | tail -1)
+  [ -n "$done_now" ] || fail "the monkey did not finish"
+  for table in "$folder"/*.dbf; do
+    "$qortool" check "$table" >/dev/null || fail "qortool check $(basename "$table")"
+    fields=$(/usr/bin/python3 -c "import dbfread, sys; print(' '.join(dbfread.DBF(sys.argv[1], encoding='cp1252').field_names))" "$table")
+    # shellcheck disable=SC2086
+    /usr/bin/python3 "$readers" "$table" $fields >/dev/null || fail "the readers differ on $(basename "$table")"
+  done
+  runs=$((runs + 1))
+  total=$((total + done_now))
+done
+echo "PASS monkey ($where): $runs runs, $total actions, seeds $seed..$((seed + runs - 1)), $((SECONDS)) s, 0 crashes, 0 sanitizer reports, every table sound"
