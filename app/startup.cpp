@@ -3,6 +3,7 @@
 #include "app/menu_operations.h"
 #include "forms/program.h"
 #include "forms/window_definition.h"
+#include "store/table_layouts.h"
 
 namespace qor::app {
 
@@ -24,19 +25,21 @@ void STARTUP(Program& p)
     forms::OperationScope scope(p, "STARTUP");
     p.vars.declare("CUSTNAME");
     store::WorkAreas& a = p.areas;
-    a.DBSELECTAREA(1);
-    a.DBUSEAREA("appointments.dbf");
-    a.DBCREATEINDEX("customers", "customer", "CUSTOMER");
+    // The appointment book first, with the customer-name index built and
+    // attached; then every other table of the registry in its own area.
+    const store::TableRef& book = store::tables::kAppointments;
+    a.DBSELECTAREA(book.workArea);
+    a.DBUSEAREA(book.fileName);
+    a.DBCREATEINDEX("customers", store::kCustomerIndexKeyText, store::kCustomerIndexKeyField);
     // Opening again closes the first opening and the index built with it.
-    a.DBUSEAREA("appointments");
+    a.DBUSEAREA(book.table);
     a.DBSETINDEX("customers");
     a.DBGOTOP();
-    const std::pair<int, const char*> others[] = {{3, "customers.dbf"}, {4, "products.dbf"},  {5, "services.dbf"},
-                                                  {7, "savecart.dbf"},  {6, "cartitems.dbf"}, {8, "company.dbf"},
-                                                  {9, "servicerec.dbf"}};
-    for (const auto& [area, file] : others) {
-        a.DBSELECTAREA(area);
-        a.DBUSEAREA(file);
+    for (const store::TableLayout& layout : store::tableLayouts()) {
+        if (layout.workArea == book.workArea)
+            continue;
+        a.DBSELECTAREA(layout.workArea);
+        a.DBUSEAREA(layout.fileName);
     }
 }
 

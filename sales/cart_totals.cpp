@@ -2,12 +2,11 @@
 
 #include "forms/program.h"
 #include "store/errors.h"
+#include "store/table_layouts.h"
 
 namespace qor::sales {
 
 namespace {
-
-constexpr int kCartArea = 6;
 
 // The rates as the program writes them: two-decimal constants, so a tax
 // carries the amount's decimals plus two.
@@ -51,7 +50,7 @@ void SaleTotals::addLine(const Number& amount, std::string_view category)
 SaleTotals cartTotals(forms::Program& program)
 {
     store::WorkAreas& areas = program.areas;
-    areas.DBSELECTAREA(kCartArea);
+    areas.DBSELECTAREA(store::tables::kCartItems.workArea);
     areas.DBGOTOP();
     store::WorkArea& cart = areas.current();
     const int price = requiredField(cart, "PRICE");

@@ -10,6 +10,7 @@
 #include "sales/cart.h"
 #include "sales/checkout.h"
 #include "sales/print_choice.h"
+#include "store/table_layouts.h"
 
 namespace qor::sales {
 
@@ -42,7 +43,7 @@ void CHARGECUST(forms::Program& p)
              {.headers = {" Item", "Price", "Qty"},
               .widths = {100, 100, 80},
               .fields = {"ITEM", "PRICE", "QTY"},
-              .workArea = std::string(kCartAlias),
+              .workArea = std::string(store::tables::kCartItems.alias),
               .lock = true,
               .allowEdit = true});
     w.label("Customer", {40, 70, 80, 20}, "Customers");
@@ -67,7 +68,7 @@ void CHARGECUST(forms::Program& p)
 
 void WIPECART(forms::Program& p)
 {
-    p.areas.DBSELECTAREA(kCartArea);
+    p.areas.DBSELECTAREA(store::tables::kCartItems.workArea);
     emptyCart(p);
     if (p.gui.isOpen(kWindow))
         p.gui.refresh(kWindow, "cart");
@@ -75,7 +76,7 @@ void WIPECART(forms::Program& p)
 
 void EMPTYCART(forms::Program& p)
 {
-    p.areas.DBSELECTAREA(kCartArea);
+    p.areas.DBSELECTAREA(store::tables::kCartItems.workArea);
     p.areas.DBGOTOP();
     WIPECART(p);
     p.gui.MSGINFO(Value("Task Done!"));
@@ -95,7 +96,7 @@ void INVCUST(forms::Program& p)
 
 void ADDTOCART(forms::Program& p)
 {
-    p.areas.DBSELECTAREA(kCartArea);
+    p.areas.DBSELECTAREA(store::tables::kCartItems.workArea);
     p.areas.DBGOTOP();
     const Value item = selected(p, "ITM", Value(" "));
     const Value price = selected(p, "PR3", Value(Number::whole(0)));
@@ -103,14 +104,14 @@ void ADDTOCART(forms::Program& p)
     Value quantity = p.gui.value(kWindow, "Quantity");
     if (quantity.number() < Number::whole(1))
         quantity = Value(Number::whole(1));
-    if (!forms::numberFits(p, kCartAlias, "PRICE", "Price", price) ||
-        !forms::numberFits(p, kCartAlias, "QTY", "Quantity", quantity))
+    if (!forms::numberFits(p, store::tables::kCartItems.alias, "PRICE", "Price", price) ||
+        !forms::numberFits(p, store::tables::kCartItems.alias, "QTY", "Quantity", quantity))
         return;
     p.areas.DBAPPEND();
-    p.areas.assignByAlias(kCartAlias, "ITEM", item);
-    p.areas.assignByAlias(kCartAlias, "PRICE", price);
-    p.areas.assignByAlias(kCartAlias, "QTY", quantity);
-    p.areas.assignByAlias(kCartAlias, "CATSTORE", category);
+    p.areas.assignByAlias(store::tables::kCartItems.alias, "ITEM", item);
+    p.areas.assignByAlias(store::tables::kCartItems.alias, "PRICE", price);
+    p.areas.assignByAlias(store::tables::kCartItems.alias, "QTY", quantity);
+    p.areas.assignByAlias(store::tables::kCartItems.alias, "CATSTORE", category);
     p.gui.refresh(kWindow, "cart");
     p.gui.MSGINFO(Value("Item Processed!!"));
     p.vars.assign("ITM", Value(" "));

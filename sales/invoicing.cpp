@@ -9,6 +9,7 @@
 #include "sales/cart_totals.h"
 #include "sales/checkout.h"
 #include "sales/payment.h"
+#include "store/table_layouts.h"
 
 namespace qor::sales {
 
@@ -51,7 +52,7 @@ void INVOICEDEPT(forms::Program& p)
     CARTTOTAL(p);
     // The totals leave the cart at its end, where a grid shows no rows:
     // the grid starts from the first cart line.
-    p.areas.DBSELECTAREA(kCartArea);
+    p.areas.DBSELECTAREA(store::tables::kCartItems.workArea);
     p.areas.DBGOTOP();
     p.gui.activate(kWindow);
 }

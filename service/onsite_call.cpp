@@ -5,7 +5,7 @@
 #include "forms/record_boxes.h"
 #include "forms/window_definition.h"
 #include "service/appointment_book.h"
-#include "service/service_tables.h"
+#include "store/table_layouts.h"
 
 namespace qor::service {
 
@@ -48,9 +48,9 @@ void ATTENDCUST(forms::Program& p)
     w.end();
     p.gui.center(kWindow);
     p.vars.assign("DEPT", Value("attdcust"));
-    p.areas.DBSELECTAREA(kCustomersArea);
+    p.areas.DBSELECTAREA(store::tables::kCustomers.workArea);
     p.gui.activate(kWindow);
-    p.areas.DBSELECTAREA(kAppointmentsArea);
+    p.areas.DBSELECTAREA(store::tables::kAppointments.workArea);
 }
 
 void INVCUST2(forms::Program& p)
@@ -63,8 +63,8 @@ void INVCUST2(forms::Program& p)
 void CHOSECUST(forms::Program& p, const Value& department)
 {
     forms::OperationScope scope(p, "CHOSECUST");
-    p.areas.DBSELECTAREA(kCustomersArea);
-    const Value name = p.areas.fieldByAlias(kCustomers, "NAME");
+    p.areas.DBSELECTAREA(store::tables::kCustomers.workArea);
+    const Value name = p.areas.fieldByAlias(store::tables::kCustomers.alias, "NAME");
     p.vars.assign("STOCNAME", name);
     if (beginsWith(department, "chargecust")) {
         if (p.gui.isOpen(kChargeWindow))
@@ -74,7 +74,7 @@ void CHOSECUST(forms::Program& p, const Value& department)
     if (!p.gui.isOpen(kWindow))
         return;
     constexpr forms::BoxField kBoxes[] = {{"custname", "NAME"}, {"custph1", "PHONE1"}, {"custemail", "EMAIL"}};
-    forms::showRecord(p, kWindow, kCustomers, kBoxes);
+    forms::showRecord(p, kWindow, store::tables::kCustomers.alias, kBoxes);
 }
 
 void RECCUST(forms::Program& p)
@@ -82,9 +82,9 @@ void RECCUST(forms::Program& p)
     constexpr forms::BoxField kBoxes[] = {{"custname", "NAME"},         {"custph1", "PHONE1"},
                                           {"custph2", "PHONE2"},        {"custemail", "EMAIL"},
                                           {"Product_used", "PRODUSED"}, {"Servmemo", "SERVNOTE"}};
-    p.areas.DBSELECTAREA(kServiceRecordsArea);
+    p.areas.DBSELECTAREA(store::tables::kServiceRecords.workArea);
     p.areas.DBAPPEND();
-    forms::storeBoxes(p, kWindow, kServiceRecords, kBoxes);
+    forms::storeBoxes(p, kWindow, store::tables::kServiceRecords.alias, kBoxes);
 }
 
 }  // namespace qor::service
