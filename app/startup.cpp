@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/menu_operations.h"
+#include "core/shop_variables.h"
 #include "forms/program.h"
 #include "forms/window_definition.h"
 #include "store/table_layouts.h"
@@ -23,7 +24,7 @@ MenuItem item(Program& p, std::string caption, std::string_view operation)
 void STARTUP(Program& p)
 {
     forms::OperationScope scope(p, "STARTUP");
-    p.vars.declare("CUSTNAME");
+    vars::declareAppointmentCustomer(p.vars);
     store::WorkAreas& a = p.areas;
     // The appointment book first, with the customer-name index built and
     // attached; then every other table of the registry in its own area.
@@ -50,7 +51,7 @@ void SOFTEXIT(Program& p)
 
 void MAIN(Program& p)
 {
-    p.vars.assign("STOCNAME", Value(std::string()));
+    vars::setSaleCustomer(p.vars, Value(std::string()));
     auto w = p.gui.defineWindow({.name = "Win_1",
                                  .caption = "Service Administrating System",
                                  .col = 20,

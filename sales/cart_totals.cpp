@@ -1,5 +1,6 @@
 #include "sales/cart_totals.h"
 
+#include "core/shop_variables.h"
 #include "forms/program.h"
 #include "store/errors.h"
 #include "store/table_layouts.h"
@@ -69,10 +70,7 @@ Number CARTSUMUP(forms::Program& program)
 {
     const SaleTotals totals = cartTotals(program);
     const Number grand = totals.grandTotal();
-    program.vars.assign("ITMTTL", Value(totals.subtotal));
-    program.vars.assign("GSTTTL", Value(totals.gst));
-    program.vars.assign("PSTTTL", Value(totals.pst));
-    program.vars.assign("GRDTTL", Value(grand));
+    vars::setCartTotals(program.vars, totals.subtotal, totals.gst, totals.pst, grand);
     return grand;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/shop_variables.h"
 #include "forms/pick_lists.h"
 #include "forms/program.h"
 #include "forms/record_boxes.h"
@@ -21,12 +22,9 @@ constexpr std::string_view kWindow = "chargecustomer";
 // The current selection as Add to Cart stores it. Before the first pick of
 // the run the variables hold nothing usable; the add then starts from the
 // state every add leaves behind.
-Value selected(const forms::Program& p, std::string_view name, const Value& none)
+Value selected(const Value& picked, const Value& none)
 {
-    const Value* v = p.vars.find(name);
-    if (v == nullptr || v->typeLetter() != none.typeLetter())
-        return none;
-    return *v;
+    return picked.typeLetter() != none.typeLetter() ? none : picked;
 }
 
 }  // namespace
@@ -91,16 +89,17 @@ void INVCUST(forms::Program& p)
     const Value name = p.areas.fieldByAlias("CUSTOMERS", "NAME");
     if (p.gui.isOpen(kWindow))
         p.gui.setValue(kWindow, "custname", name);
-    p.vars.assign("STOCNAME", name);
+    vars::setSaleCustomer(p.vars, name);
 }
 
 void ADDTOCART(forms::Program& p)
 {
     p.areas.DBSELECTAREA(store::tables::kCartItems.workArea);
     p.areas.DBGOTOP();
-    const Value item = selected(p, "ITM", Value(" "));
-    const Value price = selected(p, "PR3", Value(Number::whole(0)));
-    const Value category = selected(p, "CATEGORY", Value(""));
+    const vars::PickedItem picked = vars::pickedItem(p.vars);
+    const Value item = selected(picked.item, Value(" "));
+    const Value price = selected(picked.price, Value(Number::whole(0)));
+    const Value category = selected(picked.category, Value(""));
     Value quantity = p.gui.value(kWindow, "Quantity");
     if (quantity.number() < Number::whole(1))
         quantity = Value(Number::whole(1));
@@ -114,8 +113,7 @@ void ADDTOCART(forms::Program& p)
     p.areas.assignByAlias(store::tables::kCartItems.alias, "CATSTORE", category);
     p.gui.refresh(kWindow, "cart");
     p.gui.MSGINFO(Value("Item Processed!!"));
-    p.vars.assign("ITM", Value(" "));
-    p.vars.assign("PR3", Value(Number::whole(0)));
+    vars::clearPickedItem(p.vars);
 }
 
 }  // namespace qor::sales

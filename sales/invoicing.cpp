@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/shop_variables.h"
 #include "forms/pick_lists.h"
 #include "forms/program.h"
 #include "forms/window_definition.h"
@@ -23,7 +24,7 @@ void INVOICEDEPT(forms::Program& p)
 {
     if (p.gui.raiseIfOpen(kWindow))
         return;
-    p.vars.assign("DEPT", Value("chargecust"));
+    vars::setDepartment(p.vars, "chargecust");
     const forms::Style rightAligned{.align = forms::Align::Right};
     auto w = p.gui.defineWindow({.name = std::string(kWindow), .width = 705, .height = 419});
     w.label("Label_1", {30, 20, 250, 30}, "Invoicing Department", {.size = 18});
@@ -76,7 +77,7 @@ void INVOICECUST(forms::Program& p)
     forms::LISTSELCUST(p);
     // The operator may have closed this window while the list was open.
     const Value name = p.areas.fieldByAlias("CUSTOMERS", "NAME");
-    p.vars.assign("STOCNAME", name);
+    vars::setSaleCustomer(p.vars, name);
     if (p.gui.isOpen(kWindow))
         p.gui.setValue(kWindow, "custname", name);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/shop_variables.h"
 #include "forms/form_window.h"
 #include "forms/program.h"
 #include "forms/record_boxes.h"
@@ -65,7 +66,7 @@ void SHOWAPPT(forms::Program& p)
 void SEARCHREC(forms::Program& p)
 {
     const Value name = p.gui.value(kWindow, "custname");
-    p.vars.assign("CUSTNAME", name);
+    vars::setAppointmentCustomer(p.vars, name);
     store::WorkAreas& a = p.areas;
     a.DBSELECTAREA(store::tables::kAppointments.workArea);
     a.ORDLISTREBUILD();

@@ -1,5 +1,6 @@
 #include "service/onsite_call.h"
 
+#include "core/shop_variables.h"
 #include "forms/pick_lists.h"
 #include "forms/program.h"
 #include "forms/record_boxes.h"
@@ -47,7 +48,7 @@ void ATTENDCUST(forms::Program& p)
     w.button("custname2", {460, 70, 150, 28}, "Search Customer", {[&p] { INVCUST2(p); }, "INVCUST2"}, {.bold = true});
     w.end();
     p.gui.center(kWindow);
-    p.vars.assign("DEPT", Value("attdcust"));
+    vars::setDepartment(p.vars, "attdcust");
     p.areas.DBSELECTAREA(store::tables::kCustomers.workArea);
     p.gui.activate(kWindow);
     p.areas.DBSELECTAREA(store::tables::kAppointments.workArea);
@@ -56,8 +57,7 @@ void ATTENDCUST(forms::Program& p)
 void INVCUST2(forms::Program& p)
 {
     forms::LISTSELCUST(p);
-    const Value* department = p.vars.find("DEPT");
-    CHOSECUST(p, department ? *department : Value(false));
+    CHOSECUST(p, vars::department(p.vars));
 }
 
 void CHOSECUST(forms::Program& p, const Value& department)
@@ -65,7 +65,7 @@ void CHOSECUST(forms::Program& p, const Value& department)
     forms::OperationScope scope(p, "CHOSECUST");
     p.areas.DBSELECTAREA(store::tables::kCustomers.workArea);
     const Value name = p.areas.fieldByAlias(store::tables::kCustomers.alias, "NAME");
-    p.vars.assign("STOCNAME", name);
+    vars::setSaleCustomer(p.vars, name);
     if (beginsWith(department, "chargecust")) {
         if (p.gui.isOpen(kChargeWindow))
             p.gui.setValue(kChargeWindow, "custname", name);
