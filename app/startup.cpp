@@ -4,6 +4,7 @@
 #include "core/shop_variables.h"
 #include "forms/program.h"
 #include "forms/window_definition.h"
+#include "output/print_scopes.h"
 #include "store/table_layouts.h"
 
 namespace qor::app {
@@ -61,8 +62,7 @@ void MAIN(Program& p)
                                  .kind = forms::WindowKind::Main,
                                  .icon = "crsmall.ico"});
     STARTUP(p);
-    p.output.SET(2, Value(true));
-    p.output.SET(3, Value(Number::whole(2)));
+    output::setFixedDecimals(p.output, 2);
     p.output.__SETCENTURY(Value(true));
 
     w.menu("Service Calls", {item(p, "Create Appointment", "MAKEAPPT"), item(p, "Browse Appointment", "CURRAPPT"),

@@ -25,6 +25,12 @@ void endWithoutThrowing(Step step) noexcept
 
 }  // namespace
 
+void setFixedDecimals(TextOutput& out, int count)
+{
+    out.SET(2, Value(true));
+    out.SET(3, Value(Number::whole(count)));
+}
+
 void selectPrinter(TextOutput& out, std::string_view device)
 {
     out.SET(24, Value(std::string(device)), Value(false));

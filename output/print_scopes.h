@@ -26,6 +26,10 @@
 
 namespace qor::output {
 
+// Print-line numbers with `count` fixed decimals (the numbered settings 2
+// and 3, in that order).
+void setFixedDecimals(TextOutput& out, int count);
+
 // Names the printer device (or file) print lines go to, without switching
 // printing on; opens it now (TERM/2014 when it cannot be).
 void selectPrinter(TextOutput& out, std::string_view device);

@@ -10,6 +10,7 @@
 #include "forms/controls.h"
 #include "forms/program.h"
 #include "forms/window_definition.h"
+#include "output/print_scopes.h"
 #include "sales/payment_reference.h"
 #include "sales/print_choice.h"
 
@@ -74,8 +75,7 @@ void PROCESSPAYMENT(forms::Program& p, const Number& amountDue)
         return;
     // The payment window has always put print lines back to two fixed
     // decimals for the invoice it leads to.
-    p.output.SET(2, Value("on"));
-    p.output.SET(3, Value(Number::whole(2)));
+    output::setFixedDecimals(p.output, 2);
 
     // The actions keep their own copy of the amount due: the window goes on
     // standing for the same amount whatever is typed into grdtotal.
