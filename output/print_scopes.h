@@ -17,7 +17,10 @@
 // while an error unwinds -- still switches its channel off in the destructor,
 // which never throws: a second failure there is written to standard error
 // with its full report, since the error already under way is the one the
-// operator sees.
+// operator sees. Switching off then ends the job as far as it got, as the
+// program's closing of its output did before (a runtime error ends the
+// program, and closing delivers an open job); later print lines never join
+// the broken job or the report file.
 #pragma once
 
 #include <string_view>
