@@ -1,8 +1,11 @@
 #include "app/startup.h"
 
 #include "app/menu_operations.h"
+#include "core/shop_variables.h"
 #include "forms/program.h"
 #include "forms/window_definition.h"
+#include "output/print_scopes.h"
+#include "store/table_layouts.h"
 
 namespace qor::app {
 
@@ -22,21 +25,23 @@ MenuItem item(Program& p, std::string caption, std::string_view operation)
 void STARTUP(Program& p)
 {
     forms::OperationScope scope(p, "STARTUP");
-    p.vars.declare("CUSTNAME");
+    vars::declareAppointmentCustomer(p.vars);
     store::WorkAreas& a = p.areas;
-    a.DBSELECTAREA(1);
-    a.DBUSEAREA("appointments.dbf");
-    a.DBCREATEINDEX("customers", "customer", "CUSTOMER");
+    // The appointment book first, with the customer-name index built and
+    // attached; then every other table of the registry in its own area.
+    const store::TableRef& book = store::tables::kAppointments;
+    a.DBSELECTAREA(book.workArea);
+    a.DBUSEAREA(book.fileName);
+    a.DBCREATEINDEX("customers", store::kCustomerIndexKeyText, store::kCustomerIndexKeyField);
     // Opening again closes the first opening and the index built with it.
-    a.DBUSEAREA("appointments");
+    a.DBUSEAREA(book.table);
     a.DBSETINDEX("customers");
     a.DBGOTOP();
-    const std::pair<int, const char*> others[] = {{3, "customers.dbf"}, {4, "products.dbf"},  {5, "services.dbf"},
-                                                  {7, "savecart.dbf"},  {6, "cartitems.dbf"}, {8, "company.dbf"},
-                                                  {9, "servicerec.dbf"}};
-    for (const auto& [area, file] : others) {
-        a.DBSELECTAREA(area);
-        a.DBUSEAREA(file);
+    for (const store::TableLayout& layout : store::tableLayouts()) {
+        if (layout.workArea == book.workArea)
+            continue;
+        a.DBSELECTAREA(layout.workArea);
+        a.DBUSEAREA(layout.fileName);
     }
 }
 
@@ -47,7 +52,7 @@ void SOFTEXIT(Program& p)
 
 void MAIN(Program& p)
 {
-    p.vars.assign("STOCNAME", Value(std::string()));
+    vars::setSaleCustomer(p.vars, Value(std::string()));
     auto w = p.gui.defineWindow({.name = "Win_1",
                                  .caption = "Service Administrating System",
                                  .col = 20,
@@ -57,8 +62,7 @@ void MAIN(Program& p)
                                  .kind = forms::WindowKind::Main,
                                  .icon = "crsmall.ico"});
     STARTUP(p);
-    p.output.SET(2, Value(true));
-    p.output.SET(3, Value(Number::whole(2)));
+    output::setFixedDecimals(p.output, 2);
     p.output.__SETCENTURY(Value(true));
 
     w.menu("Service Calls", {item(p, "Create Appointment", "MAKEAPPT"), item(p, "Browse Appointment", "CURRAPPT"),

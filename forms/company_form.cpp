@@ -5,13 +5,14 @@
 #include "forms/program.h"
 #include "forms/record_boxes.h"
 #include "forms/window_definition.h"
+#include "store/table_layouts.h"
 
 namespace qor::forms {
 
 namespace {
 
-constexpr int kCompanyArea = 8;
-constexpr std::string_view kAlias = "COMPANY";
+constexpr int kCompanyArea = store::tables::kCompany.workArea;
+constexpr std::string_view kAlias = store::tables::kCompany.alias;
 constexpr std::string_view kWindow = "computerprofile";
 
 // In the order the operations copy them.

@@ -6,13 +6,14 @@
 #include "forms/record_boxes.h"
 #include "forms/record_on_display.h"
 #include "forms/window_definition.h"
+#include "store/table_layouts.h"
 
 namespace qor::forms {
 
 namespace {
 
-constexpr int kCustomersArea = 3;
-constexpr std::string_view kAlias = "CUSTOMERS";
+constexpr int kCustomersArea = store::tables::kCustomers.workArea;
+constexpr std::string_view kAlias = store::tables::kCustomers.alias;
 constexpr std::string_view kWindow = "customers";
 
 // In the order the operations copy them.

@@ -4,16 +4,18 @@
 #include <string>
 #include <string_view>
 
+#include "core/shop_variables.h"
 #include "forms/program.h"
 #include "forms/window_definition.h"
+#include "store/table_layouts.h"
 
 namespace qor::forms {
 
 namespace {
 
-constexpr int kCustomersArea = 3;
-constexpr int kProductsArea = 4;
-constexpr int kServicesArea = 5;
+constexpr int kCustomersArea = store::tables::kCustomers.workArea;
+constexpr int kProductsArea = store::tables::kProducts.workArea;
+constexpr int kServicesArea = store::tables::kServices.workArea;
 
 constexpr std::string_view kCustomerList = "listcust";
 constexpr std::string_view kProductList = "listprod";
@@ -69,9 +71,7 @@ bool showPickList(Program& p, PickList list)
 
 void choose(Program& p, std::string_view alias, std::string_view category, std::string_view window)
 {
-    p.vars.assign("ITM", p.areas.fieldByAlias(alias, "ITEM"));
-    p.vars.assign("PR3", p.areas.fieldByAlias(alias, "PRICE"));
-    p.vars.assign("CATEGORY", Value(category));
+    vars::setPickedItem(p.vars, p.areas.fieldByAlias(alias, "ITEM"), p.areas.fieldByAlias(alias, "PRICE"), category);
     p.gui.release(window);
 }
 

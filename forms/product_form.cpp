@@ -6,13 +6,14 @@
 #include "forms/record_boxes.h"
 #include "forms/record_on_display.h"
 #include "forms/window_definition.h"
+#include "store/table_layouts.h"
 
 namespace qor::forms {
 
 namespace {
 
-constexpr int kProductsArea = 4;
-constexpr std::string_view kAlias = "PRODUCTS";
+constexpr int kProductsArea = store::tables::kProducts.workArea;
+constexpr std::string_view kAlias = store::tables::kProducts.alias;
 constexpr std::string_view kWindow = "products";
 
 // In the order the operations copy them. "Add" writes CATEGORY between

@@ -6,13 +6,14 @@
 #include "forms/record_boxes.h"
 #include "forms/record_on_display.h"
 #include "forms/window_definition.h"
+#include "store/table_layouts.h"
 
 namespace qor::forms {
 
 namespace {
 
-constexpr int kServicesArea = 5;
-constexpr std::string_view kAlias = "SERVICES";
+constexpr int kServicesArea = store::tables::kServices.workArea;
+constexpr std::string_view kAlias = store::tables::kServices.alias;
 constexpr std::string_view kWindow = "services";
 
 // In the order the operations copy them.

@@ -2,11 +2,14 @@
 
 #include <string_view>
 
+#include "core/shop_variables.h"
 #include "forms/program.h"
 #include "output/date_text.h"
 #include "output/number_text.h"
+#include "output/print_scopes.h"
 #include "output/text_functions.h"
 #include "reports/report_fields.h"
+#include "store/table_layouts.h"
 
 namespace qor::reports {
 
@@ -14,8 +17,6 @@ namespace {
 
 using store::FieldType;
 
-constexpr int kLedgerArea = 7;
-constexpr int kCompanyArea = 8;
 constexpr std::string_view kPrinter = "lpt1";
 
 // The ledger's fields, looked up once per report.
@@ -81,10 +82,7 @@ std::size_t periodDigits(IncomePeriod period)
 
 void publishTotals(forms::Program& p, const Number& subtotal, const Number& gst, const Number& pst, const Number& total)
 {
-    p.vars.assign("SUBTTL", Value(subtotal));
-    p.vars.assign("GSTTTL", Value(gst));
-    p.vars.assign("PSTTTL", Value(pst));
-    p.vars.assign("GRDTTL", Value(total));
+    vars::setReportTotals(p.vars, subtotal, gst, pst, total);
 }
 
 void printHeader(forms::Program& p, const Date& today)
@@ -93,7 +91,7 @@ void printHeader(forms::Program& p, const Date& today)
     output::TextOutput& out = p.output;
     // The profile is the first record; read in place, so a company form
     // that is open keeps its own position.
-    const store::WorkArea& company = p.areas.area(kCompanyArea);
+    const store::WorkArea& company = p.areas.area(store::tables::kCompany.workArea);
     auto profile = [&](std::string_view field) {
         return "      " + output::ALLTRIM(company.getAt(1, requiredField(company, field, FieldType::Character)));
     };
@@ -176,14 +174,11 @@ void writeIncomeReport(forms::Program& p, IncomePeriod period)
     // File first, then the printer with its job begun: either failing stops
     // the report before a line is written anywhere.
     output::TextOutput& out = p.output;
-    out.SET(19, Value(incomeReportFile(period, today)), Value(false));
-    out.SET(18, Value("on"));
-    out.SET(24, Value(kPrinter), Value(false));
-    out.SET(23, Value("on"));
-    out.beginPrinterJob();
+    output::AlternateCapture file(out, incomeReportFile(period, today));
+    output::PrinterJob job(out, kPrinter);
 
     printHeader(p, today);
-    p.areas.DBSELECTAREA(kLedgerArea);
+    p.areas.DBSELECTAREA(store::tables::kSaveCart.workArea);
     if (p.areas.LASTREC() > 0)
         listLines(p, period, today, totals);
     else
@@ -192,8 +187,8 @@ void writeIncomeReport(forms::Program& p, IncomePeriod period)
     const Number total = totals.grandTotal();
     publishTotals(p, totals.subtotal, totals.gst, totals.pst, total);
     REPORTFOOTER(p, totals.subtotal, totals.gst, totals.pst, total);
-    out.SET(18, Value("off"));
-    out.SET(23, Value("off"));
+    file.finish();
+    job.finish();
 }
 
 void DAILYINCOMEREPORT(forms::Program& p)
@@ -237,7 +232,7 @@ void REPORTFOOTER(forms::Program& p, const Number& subtotal, const Number& gst, 
 
 void SAVECARTSUMUP(forms::Program& p, sales::SaleTotals& totals)
 {
-    const store::WorkArea& ledger = p.areas.area(kLedgerArea);
+    const store::WorkArea& ledger = p.areas.area(store::tables::kSaveCart.workArea);
     const LedgerFields f(ledger);
     addLine(p, ledger.get(f.cost).number() * ledger.get(f.quantity).number(), ledger.storedBytes(f.category), totals);
 }

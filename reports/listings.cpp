@@ -10,18 +10,17 @@
 #include "forms/program.h"
 #include "output/date_text.h"
 #include "output/number_text.h"
+#include "output/print_scopes.h"
 #include "output/record_listing.h"
 #include "output/text_functions.h"
 #include "reports/report_fields.h"
+#include "store/table_layouts.h"
 
 namespace qor::reports {
 
 namespace {
 
 using store::FieldType;
-
-constexpr int kAppointmentArea = 1;
-constexpr int kServiceRecordArea = 9;
 
 // The appointments whose DATE text begins with `today`, in the order of the
 // book's index (record order without one). The book is read in file order,
@@ -56,16 +55,14 @@ void printTodaysAppointments(forms::Program& p)
 {
     store::WorkAreas& areas = p.areas;
     output::TextOutput& out = p.output;
-    areas.DBSELECTAREA(kAppointmentArea);
+    areas.DBSELECTAREA(store::tables::kAppointments.workArea);
     store::WorkArea& book = areas.current();
     const int date = requiredField(book, "DATE", FieldType::Character);
     const int time = requiredField(book, "TIME", FieldType::Character);
     const int customer = requiredField(book, "CUSTOMER", FieldType::Character);
     const std::string today = out.DTOC(Value(out.DATE()));
 
-    out.SET(24, Value("lpt1"), Value(false));
-    out.SET(23, Value("on"));
-    out.beginPrinterJob();
+    output::PrinterJob job(out, "lpt1");
     out.QOUT({Value("   Today's Appointment")});
     out.QOUT({Value(" " + today)});
     out.QOUT({Value(" ")});
@@ -78,7 +75,7 @@ void printTodaysAppointments(forms::Program& p)
     areas.DBSKIP();
     for (const std::int64_t recno : todaysInNameOrder(book, date, today, areas.deletedFilter()))
         out.QOUT({book.getAt(recno, date), book.getAt(recno, time), book.getAt(recno, customer)});
-    out.SET(23, Value("off"));
+    job.finish();
 }
 
 void printServiceRecords(forms::Program& p)
@@ -87,15 +84,13 @@ void printServiceRecords(forms::Program& p)
     output::TextOutput& out = p.output;
     const std::string headingDate = serviceListingDate(out.DATE());
 
-    out.SET(24, Value("lpt2"), Value(false));
-    out.SET(23, Value("on"));
-    out.beginPrinterJob();
+    output::PrinterJob job(out, "lpt2");
     const std::string rule = "    " + std::string(101, '=');
     out.QOUT({Value(rule)});
     out.QOUT({Value("     Service Record Listing        Date:  " + headingDate + " ")});
     out.QOUT({Value(rule)});
 
-    areas.DBSELECTAREA(kServiceRecordArea);
+    areas.DBSELECTAREA(store::tables::kServiceRecords.workArea);
     store::WorkArea& records = areas.current();
     // Character or memo fields alike; ALLTRIM stops at any other kind.
     const std::array<int, 5> listed = {
@@ -106,7 +101,7 @@ void printServiceRecords(forms::Program& p)
     for (std::size_t i = 0; i < listed.size(); ++i)
         blocks[i] = [&records, field = listed[i]] { return Value(output::ALLTRIM(records.get(field))); };
     output::__DBLIST(out, areas, false, blocks, true, true);
-    out.SET(23, Value("off"));
+    job.finish();
 }
 
 void MYAPPOINTMENTS(forms::Program& p)

@@ -1,13 +1,14 @@
 #include "sales/cart.h"
 
 #include "forms/program.h"
+#include "store/table_layouts.h"
 
 namespace qor::sales {
 
 void emptyCart(forms::Program& p)
 {
     store::WorkAreas& a = p.areas;
-    a.DBSELECTAREA(kCartArea);
+    a.DBSELECTAREA(store::tables::kCartItems.workArea);
     a.SET(store::WorkAreas::kDeletedSetting, Value(true));
     a.DBGOTOP();
     a.DBEVAL([&a] { a.DBDELETE(); });

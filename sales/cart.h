@@ -11,9 +11,6 @@ class Program;
 
 namespace qor::sales {
 
-inline constexpr int kCartArea = 6;
-inline constexpr std::string_view kCartAlias = "CARTITEMS";
-
 // Marks every cart line deleted and packs the table, so that it is empty;
 // the deleted-records filter is on for this and off afterwards. Leaves the
 // cart's work area selected.

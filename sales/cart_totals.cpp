@@ -1,13 +1,13 @@
 #include "sales/cart_totals.h"
 
+#include "core/shop_variables.h"
 #include "forms/program.h"
 #include "store/errors.h"
+#include "store/table_layouts.h"
 
 namespace qor::sales {
 
 namespace {
-
-constexpr int kCartArea = 6;
 
 // The rates as the program writes them: two-decimal constants, so a tax
 // carries the amount's decimals plus two.
@@ -51,7 +51,7 @@ void SaleTotals::addLine(const Number& amount, std::string_view category)
 SaleTotals cartTotals(forms::Program& program)
 {
     store::WorkAreas& areas = program.areas;
-    areas.DBSELECTAREA(kCartArea);
+    areas.DBSELECTAREA(store::tables::kCartItems.workArea);
     areas.DBGOTOP();
     store::WorkArea& cart = areas.current();
     const int price = requiredField(cart, "PRICE");
@@ -70,10 +70,7 @@ Number CARTSUMUP(forms::Program& program)
 {
     const SaleTotals totals = cartTotals(program);
     const Number grand = totals.grandTotal();
-    program.vars.assign("ITMTTL", Value(totals.subtotal));
-    program.vars.assign("GSTTTL", Value(totals.gst));
-    program.vars.assign("PSTTTL", Value(totals.pst));
-    program.vars.assign("GRDTTL", Value(grand));
+    vars::setCartTotals(program.vars, totals.subtotal, totals.gst, totals.pst, grand);
     return grand;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/shop_variables.h"
 #include "forms/pick_lists.h"
 #include "forms/program.h"
 #include "forms/record_boxes.h"
@@ -10,6 +11,7 @@
 #include "sales/cart.h"
 #include "sales/checkout.h"
 #include "sales/print_choice.h"
+#include "store/table_layouts.h"
 
 namespace qor::sales {
 
@@ -20,12 +22,9 @@ constexpr std::string_view kWindow = "chargecustomer";
 // The current selection as Add to Cart stores it. Before the first pick of
 // the run the variables hold nothing usable; the add then starts from the
 // state every add leaves behind.
-Value selected(const forms::Program& p, std::string_view name, const Value& none)
+Value selected(const Value& picked, const Value& none)
 {
-    const Value* v = p.vars.find(name);
-    if (v == nullptr || v->typeLetter() != none.typeLetter())
-        return none;
-    return *v;
+    return picked.typeLetter() != none.typeLetter() ? none : picked;
 }
 
 }  // namespace
@@ -42,7 +41,7 @@ void CHARGECUST(forms::Program& p)
              {.headers = {" Item", "Price", "Qty"},
               .widths = {100, 100, 80},
               .fields = {"ITEM", "PRICE", "QTY"},
-              .workArea = std::string(kCartAlias),
+              .workArea = std::string(store::tables::kCartItems.alias),
               .lock = true,
               .allowEdit = true});
     w.label("Customer", {40, 70, 80, 20}, "Customers");
@@ -67,7 +66,7 @@ void CHARGECUST(forms::Program& p)
 
 void WIPECART(forms::Program& p)
 {
-    p.areas.DBSELECTAREA(kCartArea);
+    p.areas.DBSELECTAREA(store::tables::kCartItems.workArea);
     emptyCart(p);
     if (p.gui.isOpen(kWindow))
         p.gui.refresh(kWindow, "cart");
@@ -75,7 +74,7 @@ void WIPECART(forms::Program& p)
 
 void EMPTYCART(forms::Program& p)
 {
-    p.areas.DBSELECTAREA(kCartArea);
+    p.areas.DBSELECTAREA(store::tables::kCartItems.workArea);
     p.areas.DBGOTOP();
     WIPECART(p);
     p.gui.MSGINFO(Value("Task Done!"));
@@ -89,31 +88,31 @@ void INVCUST(forms::Program& p)
     const Value name = p.areas.fieldByAlias("CUSTOMERS", "NAME");
     if (p.gui.isOpen(kWindow))
         p.gui.setValue(kWindow, "custname", name);
-    p.vars.assign("STOCNAME", name);
+    vars::setSaleCustomer(p.vars, name);
 }
 
 void ADDTOCART(forms::Program& p)
 {
-    p.areas.DBSELECTAREA(kCartArea);
+    p.areas.DBSELECTAREA(store::tables::kCartItems.workArea);
     p.areas.DBGOTOP();
-    const Value item = selected(p, "ITM", Value(" "));
-    const Value price = selected(p, "PR3", Value(Number::whole(0)));
-    const Value category = selected(p, "CATEGORY", Value(""));
+    const vars::PickedItem picked = vars::pickedItem(p.vars);
+    const Value item = selected(picked.item, Value(" "));
+    const Value price = selected(picked.price, Value(Number::whole(0)));
+    const Value category = selected(picked.category, Value(""));
     Value quantity = p.gui.value(kWindow, "Quantity");
     if (quantity.number() < Number::whole(1))
         quantity = Value(Number::whole(1));
-    if (!forms::numberFits(p, kCartAlias, "PRICE", "Price", price) ||
-        !forms::numberFits(p, kCartAlias, "QTY", "Quantity", quantity))
+    if (!forms::numberFits(p, store::tables::kCartItems.alias, "PRICE", "Price", price) ||
+        !forms::numberFits(p, store::tables::kCartItems.alias, "QTY", "Quantity", quantity))
         return;
     p.areas.DBAPPEND();
-    p.areas.assignByAlias(kCartAlias, "ITEM", item);
-    p.areas.assignByAlias(kCartAlias, "PRICE", price);
-    p.areas.assignByAlias(kCartAlias, "QTY", quantity);
-    p.areas.assignByAlias(kCartAlias, "CATSTORE", category);
+    p.areas.assignByAlias(store::tables::kCartItems.alias, "ITEM", item);
+    p.areas.assignByAlias(store::tables::kCartItems.alias, "PRICE", price);
+    p.areas.assignByAlias(store::tables::kCartItems.alias, "QTY", quantity);
+    p.areas.assignByAlias(store::tables::kCartItems.alias, "CATSTORE", category);
     p.gui.refresh(kWindow, "cart");
     p.gui.MSGINFO(Value("Item Processed!!"));
-    p.vars.assign("ITM", Value(" "));
-    p.vars.assign("PR3", Value(Number::whole(0)));
+    vars::clearPickedItem(p.vars);
 }
 
 }  // namespace qor::sales

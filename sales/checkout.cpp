@@ -3,25 +3,25 @@
 #include <filesystem>
 
 #include "core/error.h"
+#include "core/shop_variables.h"
 #include "forms/program.h"
+#include "output/print_scopes.h"
 #include "sales/cart.h"
 #include "sales/cart_totals.h"
 #include "sales/charge_window.h"
 #include "sales/receipt.h"
+#include "store/table_layouts.h"
 
 namespace qor::sales {
 
 namespace {
 
-constexpr int kLedgerArea = 7;
 constexpr std::string_view kLedgerAlias = "SAVECART";
-constexpr int kAppointmentsArea = 1;
 constexpr std::string_view kAppointmentsAlias = "APPOINTMENTS";
 
 Value currentCustomer(const forms::Program& p)
 {
-    const Value* name = p.vars.find("STOCNAME");
-    return name != nullptr && name->isText() ? *name : Value("");
+    return Value(vars::saleCustomer(p.vars).value_or(""));
 }
 
 }  // namespace
@@ -31,14 +31,14 @@ void SAVECART(forms::Program& p)
     store::WorkAreas& a = p.areas;
     const Value customer = currentCustomer(p);
     const Value today(p.output.DATE());
-    a.DBSELECTAREA(kCartArea);
+    a.DBSELECTAREA(store::tables::kCartItems.workArea);
     a.DBGOTOP();
     while (!a.eof()) {
-        const Value item = a.fieldByAlias(kCartAlias, "ITEM");
-        const Value price = a.fieldByAlias(kCartAlias, "PRICE");
-        const Value quantity = a.fieldByAlias(kCartAlias, "QTY");
-        const Value category = a.fieldByAlias(kCartAlias, "CATSTORE");
-        a.DBSELECTAREA(kLedgerArea);
+        const Value item = a.fieldByAlias(store::tables::kCartItems.alias, "ITEM");
+        const Value price = a.fieldByAlias(store::tables::kCartItems.alias, "PRICE");
+        const Value quantity = a.fieldByAlias(store::tables::kCartItems.alias, "QTY");
+        const Value category = a.fieldByAlias(store::tables::kCartItems.alias, "CATSTORE");
+        a.DBSELECTAREA(store::tables::kSaveCart.workArea);
         a.DBAPPEND();
         a.assignByAlias(kLedgerAlias, "TRANSNAME", customer);
         a.assignByAlias(kLedgerAlias, "ITEM", item);
@@ -46,7 +46,7 @@ void SAVECART(forms::Program& p)
         a.assignByAlias(kLedgerAlias, "QUANTITY", quantity);
         a.assignByAlias(kLedgerAlias, "TRANSACTIO", today);
         a.assignByAlias(kLedgerAlias, "STOCAT", category);
-        a.DBSELECTAREA(kCartArea);
+        a.DBSELECTAREA(store::tables::kCartItems.workArea);
         a.DBSKIP();
     }
 }
@@ -72,19 +72,17 @@ void PAYBILL(forms::Program& p)
     const Moment now = p.clock.now();
     const ReceiptHeading heading = receiptHeading(p, now);
     CARTSUMUP(p);
-    p.output.SET(24, Value("lpt2"), Value(false));
+    output::selectPrinter(p.output, "lpt2");
     const std::string fileName = newReceiptFileName(p, heading.date, heading.time);
-    p.output.SET(19, Value(fileName), Value(false));
+    output::AlternateCapture file(p.output, fileName);
     try {
-        p.output.SET(18, Value(true));
         writeReceipt(p, ReceiptCopy::File, heading, "  ");
-        p.output.SET(18, Value(false));
-        p.output.SET(23, Value(true));
+        file.finish();
+        output::PrinterJob job(p.output);
         writeReceipt(p, ReceiptCopy::Printer, heading, "  ");
-        p.output.SET(23, Value(false));
+        job.finish();
     } catch (const RuntimeError&) {
-        p.output.SET(18, Value(false));
-        p.output.SET(19, Value(""));  // closed before it is removed
+        file.close();  // closed before it is removed
         std::filesystem::remove(p.output.paths().resolve(fileName));
         throw;
     }
@@ -93,7 +91,7 @@ void PAYBILL(forms::Program& p)
     //    and the cart emptied.
     SAVECART(p);
     store::WorkAreas& a = p.areas;
-    a.DBSELECTAREA(kAppointmentsArea);
+    a.DBSELECTAREA(store::tables::kAppointments.workArea);
     a.DBAPPEND();
     a.assignByAlias(kAppointmentsAlias, "CUSTOMER", currentCustomer(p));
     a.assignByAlias(kAppointmentsAlias, "TIME", Value(heading.time));

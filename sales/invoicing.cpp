@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/shop_variables.h"
 #include "forms/pick_lists.h"
 #include "forms/program.h"
 #include "forms/window_definition.h"
@@ -9,6 +10,7 @@
 #include "sales/cart_totals.h"
 #include "sales/checkout.h"
 #include "sales/payment.h"
+#include "store/table_layouts.h"
 
 namespace qor::sales {
 
@@ -22,7 +24,7 @@ void INVOICEDEPT(forms::Program& p)
 {
     if (p.gui.raiseIfOpen(kWindow))
         return;
-    p.vars.assign("DEPT", Value("chargecust"));
+    vars::setDepartment(p.vars, "chargecust");
     const forms::Style rightAligned{.align = forms::Align::Right};
     auto w = p.gui.defineWindow({.name = std::string(kWindow), .width = 705, .height = 419});
     w.label("Label_1", {30, 20, 250, 30}, "Invoicing Department", {.size = 18});
@@ -51,7 +53,7 @@ void INVOICEDEPT(forms::Program& p)
     CARTTOTAL(p);
     // The totals leave the cart at its end, where a grid shows no rows:
     // the grid starts from the first cart line.
-    p.areas.DBSELECTAREA(kCartArea);
+    p.areas.DBSELECTAREA(store::tables::kCartItems.workArea);
     p.areas.DBGOTOP();
     p.gui.activate(kWindow);
 }
@@ -74,7 +76,7 @@ void INVOICECUST(forms::Program& p)
         return;
     // The operator may have closed this window while the list was open.
     const Value name = p.areas.fieldByAlias("CUSTOMERS", "NAME");
-    p.vars.assign("STOCNAME", name);
+    vars::setSaleCustomer(p.vars, name);
     if (p.gui.isOpen(kWindow))
         p.gui.setValue(kWindow, "custname", name);
 }

@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/shop_variables.h"
 #include "forms/program.h"
 #include "forms/window_definition.h"
+#include "output/print_scopes.h"
 #include "sales/payment_reference.h"
 #include "sales/print_choice.h"
 
@@ -39,14 +41,14 @@ std::string runDialog(forms::Program& p, std::string_view window, std::string_vi
 
 void setReference(forms::Program& p, std::string reference)
 {
-    p.vars.assign("PAYREF", Value(std::move(reference)));
+    vars::setPaymentReference(p.vars, std::move(reference));
 }
 
 // The print choice, handed the reference the method just built.
 void printChoiceAfterPayment(forms::Program& p)
 {
     forms::OperationScope scope(p, "PRINTSAVEINV");
-    printChoice(p, p.vars.find("PAYREF")->text());
+    printChoice(p, vars::paymentReference(p.vars));
 }
 
 }  // namespace
@@ -57,8 +59,7 @@ void PROCESSPAYMENT(forms::Program& p, const Number& amountDue)
         return;
     // The payment window has always put print lines back to two fixed
     // decimals for the invoice it leads to.
-    p.output.SET(2, Value("on"));
-    p.output.SET(3, Value(Number::whole(2)));
+    output::setFixedDecimals(p.output, 2);
 
     // The actions keep their own copy of the amount due: the window goes on
     // standing for the same amount whatever is typed into grdtotal.
@@ -85,7 +86,7 @@ void PAYCARD(forms::Program& p)
 {
     if (paymentRunning(p))
         return;
-    p.vars.assign("PAYTYPE", Value("CARD"));
+    vars::setPaymentType(p.vars, "CARD");
     p.gui.MSGINFO(Value("Credit/Debit Card payment Mode Selected!"));
     if (PAYCARD2(p))
         printChoiceAfterPayment(p);
@@ -95,7 +96,7 @@ void PAYCHQ(forms::Program& p)
 {
     if (paymentRunning(p))
         return;
-    p.vars.assign("PAYTYPE", Value("CHEQUE"));
+    vars::setPaymentType(p.vars, "CHEQUE");
     p.gui.MSGINFO(Value("Cheque payment Mode Selected!"));
     if (PAYCHQ2(p))
         printChoiceAfterPayment(p);
@@ -108,7 +109,7 @@ void PAYCASH(forms::Program& p, const Number& amountDue)
     const Number due = amountDue;
     if (paymentRunning(p))
         return;
-    p.vars.assign("PAYTYPE", Value("CASH"));
+    vars::setPaymentType(p.vars, "CASH");
     p.gui.MSGINFO(Value("Cash Payment Mode Selected!"));
     if (PAYCASH2(p, due))
         printChoiceAfterPayment(p);
@@ -166,8 +167,7 @@ bool PAYCASH2(forms::Program& p, const Number& amountDue)
     const std::string typed = runDialog(p, kDialog, "cashpayment");
     const Number received = cashReceived(typed);
     const Number change = received - amountDue;
-    p.vars.assign("CASHPAYMENT", Value(received));
-    p.vars.assign("CSHCHANGE", Value(change));
+    vars::setCashPayment(p.vars, received, change);
 
     auto c = p.gui.defineWindow({.name = std::string(kChange), .width = 360, .height = 303});
     // Wider than drawn at first, about the same centre, so the caption

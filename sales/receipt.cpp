@@ -1,16 +1,18 @@
 #include "sales/receipt.h"
 
+#include "core/shop_variables.h"
 #include "forms/program.h"
 #include "output/date_text.h"
 #include "output/number_text.h"
+#include "output/print_scopes.h"
 #include "sales/cart.h"
 #include "sales/cart_totals.h"
+#include "store/table_layouts.h"
 
 namespace qor::sales {
 
 namespace {
 
-constexpr int kCompanyArea = 8;
 constexpr std::string_view kHeading = "    Item                                  Price        Qty";
 constexpr std::string_view kThankYou = "    Thank you and come again.                          Sub total = $ ";
 constexpr std::string_view kPaymentReference = "      Payment Reference:  ";
@@ -31,10 +33,9 @@ std::string twoDigits(int v)
 }
 
 // STR of a cart total as CARTSUMUP left it in its public variable.
-std::string totalText(const forms::Program& p, std::string_view name)
+std::string totalText(const Value& total)
 {
-    const Value* v = p.vars.find(name);
-    return output::STR(v != nullptr ? *v : Value());
+    return output::STR(total);
 }
 
 void line(forms::Program& p, std::string text)
@@ -64,16 +65,15 @@ std::string receiptTimeText(const Moment& m)
 
 ReceiptHeading receiptHeading(forms::Program& p, const Moment& now)
 {
-    p.areas.DBSELECTAREA(kCompanyArea);
+    p.areas.DBSELECTAREA(store::tables::kCompany.workArea);
     p.areas.DBGOTOP();
     ReceiptHeading h;
     h.company = p.areas.fieldByAlias("COMPANY", "COMPANY").text();
     h.phone = p.areas.fieldByAlias("COMPANY", "PHONE").text();
     h.date = receiptDateText(now.date);
     h.time = receiptTimeText(now);
-    const Value* customer = p.vars.find("STOCNAME");
-    if (customer != nullptr && customer->isText())
-        h.customer = customer->text();
+    if (const auto customer = vars::saleCustomer(p.vars))
+        h.customer = *customer;
     return h;
 }
 
@@ -90,18 +90,20 @@ void writeReceipt(forms::Program& p, ReceiptCopy copy, const ReceiptHeading& h, 
     line(p, std::string(kHeading));
     emptyLines(p, 1);
     store::WorkAreas& a = p.areas;
-    a.DBSELECTAREA(kCartArea);
+    a.DBSELECTAREA(store::tables::kCartItems.workArea);
     a.DBGOTOP();
     while (!a.eof()) {
-        p.output.QOUT({Value("      "), a.fieldByAlias(kCartAlias, "ITEM"), a.fieldByAlias(kCartAlias, "PRICE"),
-                       a.fieldByAlias(kCartAlias, "QTY")});
+        p.output.QOUT({Value("      "), a.fieldByAlias(store::tables::kCartItems.alias, "ITEM"),
+                       a.fieldByAlias(store::tables::kCartItems.alias, "PRICE"),
+                       a.fieldByAlias(store::tables::kCartItems.alias, "QTY")});
         a.DBSKIP();
     }
     line(p, rule());
-    line(p, std::string(kThankYou) + totalText(p, "ITMTTL"));
-    line(p, blanks(59) + "GST   = $ " + totalText(p, "GSTTTL"));
-    line(p, blanks(59) + "PST   = $ " + totalText(p, "PSTTTL"));
-    line(p, blanks(59) + "Total = $ " + totalText(p, "GRDTTL"));
+    const vars::CartTotals totals = vars::cartTotals(p.vars);
+    line(p, std::string(kThankYou) + totalText(totals.items));
+    line(p, blanks(59) + "GST   = $ " + totalText(totals.gst));
+    line(p, blanks(59) + "PST   = $ " + totalText(totals.pst));
+    line(p, blanks(59) + "Total = $ " + totalText(totals.grand));
     if (file)
         emptyLines(p, 1);
     line(p, std::string(kPaymentReference) + std::string(paymentReference));
@@ -112,10 +114,9 @@ void printInvoice(forms::Program& p, std::string_view device, std::string_view p
 {
     CARTSUMUP(p);
     const ReceiptHeading heading = receiptHeading(p, p.clock.now());
-    p.output.SET(24, Value(device), Value(false));
-    p.output.SET(23, Value(true));
+    output::PrinterJob job(p.output, device);
     writeReceipt(p, ReceiptCopy::Printer, heading, paymentReference);
-    p.output.SET(23, Value(false));
+    job.finish();
 }
 
 }  // namespace qor::sales

@@ -2,7 +2,7 @@
 
 #include "forms/program.h"
 #include "forms/window_definition.h"
-#include "service/service_tables.h"
+#include "store/table_layouts.h"
 
 namespace qor::service {
 
@@ -28,7 +28,7 @@ void MAKEAPPT(forms::Program& p)
     w.datePicker("dateentry", {30, 100, 120, 24});
     w.end();
     p.gui.center(kBooking);
-    p.areas.DBSELECTAREA(kAppointmentsArea);
+    p.areas.DBSELECTAREA(store::tables::kAppointments.workArea);
     p.areas.DBGOTO(1);
     p.gui.activate(kBooking);
 }
@@ -36,11 +36,12 @@ void MAKEAPPT(forms::Program& p)
 void ENTERAPPT(forms::Program& p)
 {
     store::WorkAreas& a = p.areas;
-    a.DBSELECTAREA(kAppointmentsArea);
+    a.DBSELECTAREA(store::tables::kAppointments.workArea);
     a.DBAPPEND();
-    a.assignByAlias(kAppointments, "TIME", p.gui.value(kBooking, "Time"));
-    a.assignByAlias(kAppointments, "DATE", Value(p.output.DTOC(p.gui.value(kBooking, "dateentry"))));
-    a.assignByAlias(kAppointments, "CUSTOMER", p.gui.value(kBooking, "custname"));
+    a.assignByAlias(store::tables::kAppointments.alias, "TIME", p.gui.value(kBooking, "Time"));
+    a.assignByAlias(store::tables::kAppointments.alias, "DATE",
+                    Value(p.output.DTOC(p.gui.value(kBooking, "dateentry"))));
+    a.assignByAlias(store::tables::kAppointments.alias, "CUSTOMER", p.gui.value(kBooking, "custname"));
     p.gui.release(kBooking);
     a.ORDLISTREBUILD();
 }
@@ -68,7 +69,7 @@ void CURRAPPT(forms::Program& p)
     w.button("Button_1", {200, 270, 100, 28}, "Close Window", [&p] { p.gui.release(p.thisWindow); });
     w.end();
     p.gui.center(kGrid);
-    p.areas.DBSELECTAREA(kAppointmentsArea);
+    p.areas.DBSELECTAREA(store::tables::kAppointments.workArea);
     p.areas.DBGOTO(1);
     p.gui.activate(kGrid);
 }

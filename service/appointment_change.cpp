@@ -2,11 +2,12 @@
 
 #include <cstdint>
 
+#include "core/shop_variables.h"
 #include "forms/form_window.h"
 #include "forms/program.h"
 #include "forms/record_boxes.h"
 #include "forms/window_definition.h"
-#include "service/service_tables.h"
+#include "store/table_layouts.h"
 
 namespace qor::service {
 
@@ -48,7 +49,7 @@ void APPTCHNGE(forms::Program& p)
     w.image("Image_2", {390, 80, 40, 40}, "rarrow.jpg", {[&p] { NEXTAPPTREC(p); }, "NEXTAPPTREC"});
     w.end();
     p.gui.center(kWindow);
-    p.areas.DBSELECTAREA(kAppointmentsArea);
+    p.areas.DBSELECTAREA(store::tables::kAppointments.workArea);
     p.areas.DBGOTO(1);
     p.gui.activate(kWindow);
 }
@@ -57,17 +58,17 @@ void SHOWAPPT(forms::Program& p)
 {
     forms::OperationScope scope(p, "SHOWAPPT");
     constexpr forms::BoxField kBoxes[] = {{"custname", "CUSTOMER"}, {"apptdate", "DATE"}, {"appttime", "TIME"}};
-    forms::showRecord(p, kWindow, kAppointments, kBoxes);
-    const store::WorkArea& book = *p.areas.findAlias(kAppointments);
+    forms::showRecord(p, kWindow, store::tables::kAppointments.alias, kBoxes);
+    const store::WorkArea& book = *p.areas.findAlias(store::tables::kAppointments.alias);
     setOnDisplay(p, book.eof() ? 0 : book.recno());
 }
 
 void SEARCHREC(forms::Program& p)
 {
     const Value name = p.gui.value(kWindow, "custname");
-    p.vars.assign("CUSTNAME", name);
+    vars::setAppointmentCustomer(p.vars, name);
     store::WorkAreas& a = p.areas;
-    a.DBSELECTAREA(kAppointmentsArea);
+    a.DBSELECTAREA(store::tables::kAppointments.workArea);
     a.ORDLISTREBUILD();
     a.DBGOTO(1);
     // Whatever was on display before, a search that shows nothing leaves
@@ -81,20 +82,20 @@ void SEARCHREC(forms::Program& p)
 
 void NEXTAPPTREC(forms::Program& p)
 {
-    forms::goToNextRecord(p, kAppointmentsArea);
+    forms::goToNextRecord(p, store::tables::kAppointments.workArea);
     SHOWAPPT(p);
 }
 
 void PREVAPPTREC(forms::Program& p)
 {
-    forms::goToPreviousRecord(p, kAppointmentsArea);
+    forms::goToPreviousRecord(p, store::tables::kAppointments.workArea);
     SHOWAPPT(p);
 }
 
 void DELAPPT(forms::Program& p)
 {
     store::WorkAreas& a = p.areas;
-    a.DBSELECTAREA(kAppointmentsArea);
+    a.DBSELECTAREA(store::tables::kAppointments.workArea);
     // Only the appointment the operator was shown: the table's current
     // record may be another one (just opened, a failed search, or a booking
     // or checkout elsewhere moved it since).
@@ -104,7 +105,7 @@ void DELAPPT(forms::Program& p)
     }
     a.__DBPACK();
     p.gui.JOBCOMPLETED();
-    a.DBSELECTAREA(kAppointmentsArea);
+    a.DBSELECTAREA(store::tables::kAppointments.workArea);
     a.DBGOTO(1);
     // The operator may have closed the window while the notice was up.
     if (p.gui.isOpen(kWindow))

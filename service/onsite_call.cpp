@@ -1,11 +1,12 @@
 #include "service/onsite_call.h"
 
+#include "core/shop_variables.h"
 #include "forms/pick_lists.h"
 #include "forms/program.h"
 #include "forms/record_boxes.h"
 #include "forms/window_definition.h"
 #include "service/appointment_book.h"
-#include "service/service_tables.h"
+#include "store/table_layouts.h"
 
 namespace qor::service {
 
@@ -47,10 +48,10 @@ void ATTENDCUST(forms::Program& p)
     w.button("custname2", {460, 70, 150, 28}, "Search Customer", {[&p] { INVCUST2(p); }, "INVCUST2"}, {.bold = true});
     w.end();
     p.gui.center(kWindow);
-    p.vars.assign("DEPT", Value("attdcust"));
-    p.areas.DBSELECTAREA(kCustomersArea);
+    vars::setDepartment(p.vars, "attdcust");
+    p.areas.DBSELECTAREA(store::tables::kCustomers.workArea);
     p.gui.activate(kWindow);
-    p.areas.DBSELECTAREA(kAppointmentsArea);
+    p.areas.DBSELECTAREA(store::tables::kAppointments.workArea);
 }
 
 void INVCUST2(forms::Program& p)
@@ -58,16 +59,15 @@ void INVCUST2(forms::Program& p)
     // A list open for another window is that window's choice.
     if (!forms::LISTSELCUST(p))
         return;
-    const Value* department = p.vars.find("DEPT");
-    CHOSECUST(p, department ? *department : Value(false));
+    CHOSECUST(p, vars::department(p.vars));
 }
 
 void CHOSECUST(forms::Program& p, const Value& department)
 {
     forms::OperationScope scope(p, "CHOSECUST");
-    p.areas.DBSELECTAREA(kCustomersArea);
-    const Value name = p.areas.fieldByAlias(kCustomers, "NAME");
-    p.vars.assign("STOCNAME", name);
+    p.areas.DBSELECTAREA(store::tables::kCustomers.workArea);
+    const Value name = p.areas.fieldByAlias(store::tables::kCustomers.alias, "NAME");
+    vars::setSaleCustomer(p.vars, name);
     if (beginsWith(department, "chargecust")) {
         if (p.gui.isOpen(kChargeWindow))
             p.gui.setValue(kChargeWindow, "custname", name);
@@ -76,7 +76,7 @@ void CHOSECUST(forms::Program& p, const Value& department)
     if (!p.gui.isOpen(kWindow))
         return;
     constexpr forms::BoxField kBoxes[] = {{"custname", "NAME"}, {"custph1", "PHONE1"}, {"custemail", "EMAIL"}};
-    forms::showRecord(p, kWindow, kCustomers, kBoxes);
+    forms::showRecord(p, kWindow, store::tables::kCustomers.alias, kBoxes);
 }
 
 void RECCUST(forms::Program& p)
@@ -84,9 +84,9 @@ void RECCUST(forms::Program& p)
     constexpr forms::BoxField kBoxes[] = {{"custname", "NAME"},         {"custph1", "PHONE1"},
                                           {"custph2", "PHONE2"},        {"custemail", "EMAIL"},
                                           {"Product_used", "PRODUSED"}, {"Servmemo", "SERVNOTE"}};
-    p.areas.DBSELECTAREA(kServiceRecordsArea);
+    p.areas.DBSELECTAREA(store::tables::kServiceRecords.workArea);
     p.areas.DBAPPEND();
-    forms::storeBoxes(p, kWindow, kServiceRecords, kBoxes);
+    forms::storeBoxes(p, kWindow, store::tables::kServiceRecords.alias, kBoxes);
 }
 
 }  // namespace qor::service

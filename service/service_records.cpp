@@ -2,7 +2,7 @@
 
 #include "forms/program.h"
 #include "forms/window_definition.h"
-#include "service/service_tables.h"
+#include "store/table_layouts.h"
 
 namespace qor::service {
 
@@ -11,7 +11,7 @@ void SERVICEREC(forms::Program& p)
     constexpr std::string_view kWindow = "servrec";
     if (p.gui.raiseIfOpen(kWindow))
         return;
-    p.areas.DBSELECTAREA(kServiceRecordsArea);
+    p.areas.DBSELECTAREA(store::tables::kServiceRecords.workArea);
     p.areas.DBGOTOP();
     auto w = p.gui.defineWindow({.name = std::string(kWindow),
                                  .caption = "Service Record Listing",

@@ -1,5 +1,7 @@
 #include "store/table_layouts.h"
 
+#include <stdexcept>
+
 #include "store/table.h"
 
 namespace qor::store {
@@ -25,54 +27,54 @@ FieldInfo m(const char* name)
 std::vector<TableLayout> makeLayouts()
 {
     return {
-        {"appointments",
-         "appointments.dbf",
-         "APPOINTMENTS",
-         1,
+        {tables::kAppointments.table,
+         tables::kAppointments.fileName,
+         tables::kAppointments.alias,
+         tables::kAppointments.workArea,
          MemoKind::None,
          {c("CUSTOMER", 30), c("DATE", 10), c("TIME", 10), c("COMPLETED", 1)}},
-        {"customers",
-         "customers.dbf",
-         "CUSTOMERS",
-         3,
+        {tables::kCustomers.table,
+         tables::kCustomers.fileName,
+         tables::kCustomers.alias,
+         tables::kCustomers.workArea,
          MemoKind::None,
          {c("NAME", 30), c("STREET", 40), c("CITY", 25), c("PROVINCE", 20), c("POSTALCODE", 10), c("PHONE1", 15),
           c("PHONE2", 15), c("EMAIL", 40), c("MEMO", 40)}},
-        {"products",
-         "products.dbf",
-         "PRODUCTS",
-         4,
+        {tables::kProducts.table,
+         tables::kProducts.fileName,
+         tables::kProducts.alias,
+         tables::kProducts.workArea,
          MemoKind::None,
          {c("PRODREF", 10), c("ITEM", 30), n("COST", 10, 2), n("PRICE", 10, 2), c("CATEGORY", 10), n("INSTOCK", 6, 0)}},
-        {"services",
-         "services.dbf",
-         "SERVICES",
-         5,
+        {tables::kServices.table,
+         tables::kServices.fileName,
+         tables::kServices.alias,
+         tables::kServices.workArea,
          MemoKind::None,
          {c("SERVREF", 10), c("ITEM", 30), n("PRICE", 10, 2)}},
-        {"cartitems",
-         "cartitems.dbf",
-         "CARTITEMS",
-         6,
+        {tables::kCartItems.table,
+         tables::kCartItems.fileName,
+         tables::kCartItems.alias,
+         tables::kCartItems.workArea,
          MemoKind::None,
          {c("ITEM", 30), n("PRICE", 10, 2), n("QTY", 8, 2), c("CATSTORE", 10)}},
-        {"savecart",
-         "savecart.dbf",
-         "SAVECART",
-         7,
+        {tables::kSaveCart.table,
+         tables::kSaveCart.fileName,
+         tables::kSaveCart.alias,
+         tables::kSaveCart.workArea,
          MemoKind::None,
          {c("TRANSNAME", 30), c("ITEM", 30), n("COST", 10, 2), n("QUANTITY", 8, 2), d("TRANSACTIO"), c("STOCAT", 10)}},
-        {"company",
-         "company.dbf",
-         "COMPANY",
-         8,
+        {tables::kCompany.table,
+         tables::kCompany.fileName,
+         tables::kCompany.alias,
+         tables::kCompany.workArea,
          MemoKind::None,
          {c("COMPANY", 40), c("PHONE", 20), c("EMAIL", 40), c("WEBSITE", 40), c("STREET", 40), c("CITY", 25),
           c("PROVINCE", 20), c("POSTAL", 10), c("GST_NUM", 15), c("PST_NUM", 15), c("BUS_NUM", 15)}},
-        {"servicerec",
-         "servicerec.dbf",
-         "SERVICEREC",
-         9,
+        {tables::kServiceRecords.table,
+         tables::kServiceRecords.fileName,
+         tables::kServiceRecords.alias,
+         tables::kServiceRecords.workArea,
          MemoKind::Dbt,
          {c("NAME", 30), c("PHONE1", 15), c("PHONE2", 15), c("EMAIL", 40), m("PRODUSED"), m("SERVNOTE")}},
     };
@@ -92,6 +94,14 @@ const TableLayout* findLayout(std::string_view table)
         if (layout.table == table)
             return &layout;
     return nullptr;
+}
+
+const TableLayout& layoutOf(const TableRef& table)
+{
+    for (const TableLayout& layout : tableLayouts())
+        if (layout.workArea == table.workArea)
+            return layout;
+    throw std::logic_error("table registry and layouts disagree");
 }
 
 void createEmptyTable(const std::filesystem::path& folder, const TableLayout& layout)

@@ -16,6 +16,27 @@
 
 namespace qor::store {
 
+// Where a table lives while the program runs: the one statement of each
+// table's work area and alias, which start-up, every operation and the
+// layouts below all read (so no operation restates an area number).
+struct TableRef {
+    std::string_view table;     // "appointments"
+    std::string_view fileName;  // "appointments.dbf"
+    std::string_view alias;     // "APPOINTMENTS"
+    int workArea;               // the area start-up opens it in
+};
+
+namespace tables {
+inline constexpr TableRef kAppointments{"appointments", "appointments.dbf", "APPOINTMENTS", 1};
+inline constexpr TableRef kCustomers{"customers", "customers.dbf", "CUSTOMERS", 3};
+inline constexpr TableRef kProducts{"products", "products.dbf", "PRODUCTS", 4};
+inline constexpr TableRef kServices{"services", "services.dbf", "SERVICES", 5};
+inline constexpr TableRef kCartItems{"cartitems", "cartitems.dbf", "CARTITEMS", 6};
+inline constexpr TableRef kSaveCart{"savecart", "savecart.dbf", "SAVECART", 7};  // the sales ledger
+inline constexpr TableRef kCompany{"company", "company.dbf", "COMPANY", 8};
+inline constexpr TableRef kServiceRecords{"servicerec", "servicerec.dbf", "SERVICEREC", 9};
+}  // namespace tables
+
 struct TableLayout {
     std::string_view table;     // "appointments"
     std::string_view fileName;  // "appointments.dbf"
@@ -27,6 +48,8 @@ struct TableLayout {
 
 // The eight layouts in work-area order.
 std::span<const TableLayout> tableLayouts();
+// The layout of a table of the registry above.
+const TableLayout& layoutOf(const TableRef& table);
 // The layout of a table by its name ("savecart"); nullptr when unknown.
 const TableLayout* findLayout(std::string_view table);
 

@@ -59,5 +59,19 @@ TEST(Layouts, AliasIsTheUpperCasedNameCutAt63)
     EXPECT_EQ(w.current().alias(), std::string(63, 'Q'));
 }
 
+TEST(Layouts, TheRegistryNamesEachLayoutOnceWithItsAreaAliasAndFile)
+{
+    const TableRef registry[] = {tables::kAppointments, tables::kCustomers, tables::kProducts, tables::kServices,
+                                 tables::kCartItems,    tables::kSaveCart,  tables::kCompany,  tables::kServiceRecords};
+    ASSERT_EQ(std::size(registry), tableLayouts().size());
+    for (const TableRef& table : registry) {
+        const TableLayout& layout = layoutOf(table);
+        EXPECT_EQ(layout.table, table.table);
+        EXPECT_EQ(layout.fileName, table.fileName);
+        EXPECT_EQ(layout.alias, table.alias);
+        EXPECT_EQ(layout.workArea, table.workArea);
+    }
+}
+
 }  // namespace
 }  // namespace qor::store::testing
