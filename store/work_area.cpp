@@ -199,6 +199,11 @@ void WorkArea::writeBack()
     t.dirty = false;
 }
 
+Table* WorkArea::openTable()
+{
+    return table_ ? table_->table.get() : nullptr;
+}
+
 void WorkArea::commit()
 {
     if (!table_)

@@ -7,6 +7,7 @@
 
 #include "core/names.h"
 #include "store/errors.h"
+#include "store/journal.h"
 #include "store/table.h"
 
 namespace qor::store {
@@ -170,17 +171,23 @@ void WorkAreas::closeAll()
 
 void WorkAreas::commitAll()
 {
+    // 1. Every pending record into its table's held changes; 2. the held
+    // changes of every table, one action (store/journal.h).
     std::optional<RuntimeError> first;
+    std::vector<StoreFile*> files;
     for (auto& [number, area] : areas_) {
         try {
-            area->commit();
+            area->writeBack();
         } catch (const RuntimeError& e) {
             if (!first)
                 first = e;
         }
+        if (Table* table = area->openTable())
+            table->storeFiles(files);
     }
     if (first)
         throw *first;
+    commitAction(folder_, files);
 }
 
 void WorkAreas::DBAPPEND()

@@ -1,0 +1,402 @@
+#include "store/journal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "store/errors.h"
+
+namespace qor::store {
+namespace {
+
+constexpr std::string_view kMagic = "QORJNL01";
+constexpr std::size_t kHeaderSize = 20;  // magic 8, length 8, entries 4
+constexpr std::size_t kChecksumSize = 8;
+constexpr std::uint64_t kNoCut = ~std::uint64_t{0};
+constexpr char kFileEntry = 'F';
+constexpr char kRenameEntry = 'R';
+
+std::uint64_t fnv1a(std::string_view bytes)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+void putLe(std::string& out, std::uint64_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void putName(std::string& out, const std::string& name)
+{
+    putLe(out, name.size(), 2);
+    out += name;
+}
+
+// Reads little-endian fields off the front of a span; any read past the end
+// marks the reader failed (and gives 0 / empty).
+struct Reader {
+    std::string_view rest;
+    bool failed = false;
+
+    std::uint64_t le(std::size_t size)
+    {
+        if (rest.size() < size) {
+            failed = true;
+            rest = {};
+            return 0;
+        }
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            v |= static_cast<std::uint64_t>(static_cast<unsigned char>(rest[i])) << (8 * i);
+        rest.remove_prefix(size);
+        return v;
+    }
+    std::string_view bytes(std::uint64_t size)
+    {
+        if (rest.size() < size) {
+            failed = true;
+            rest = {};
+            return {};
+        }
+        std::string_view v = rest.substr(0, static_cast<std::size_t>(size));
+        rest.remove_prefix(static_cast<std::size_t>(size));
+        return v;
+    }
+};
+
+// The name a file has in the journal: relative to the folder it lies in.
+std::string journalName(const std::filesystem::path& folder, const std::filesystem::path& file)
+{
+    const std::filesystem::path f = std::filesystem::absolute(file).lexically_normal();
+    std::filesystem::path d = std::filesystem::absolute(folder.empty() ? "." : folder).lexically_normal();
+    if (d.filename().empty())
+        d = d.parent_path();
+    if (f.parent_path() == d)
+        return f.filename().string();
+    return f.string();
+}
+
+std::filesystem::path inFolder(const std::filesystem::path& folder, const std::string& name)
+{
+    const std::filesystem::path p(name);
+    return p.is_absolute() ? p : folder / p;
+}
+
+void writeAll(int fd, std::string_view bytes, const std::string& name)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw writeError(name, errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void pwriteAll(int fd, std::uint64_t offset, std::string_view bytes, const std::string& name)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw writeError(name, errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void removeJournal(const std::filesystem::path& folder)
+{
+    const std::filesystem::path journal = folder / kJournalFileName;
+    if (::unlink(journal.c_str()) != 0 && errno != ENOENT)
+        throw writeError(kJournalFileName, errno);
+    syncFolder(folder);
+}
+
+bool fileExists(const std::filesystem::path& p)
+{
+    struct stat info {};
+    return ::stat(p.c_str(), &info) == 0;
+}
+
+// Puts one file's changes into it (the replay; the running program's own
+// commit goes through LockedFile::applyHeld, the same steps).
+void replayFile(const std::filesystem::path& path, const JournalFileChanges& changes)
+{
+    const std::string name = path.filename().string();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        throw writeError(name, errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (changes.cutAt && ::ftruncate(fd, static_cast<off_t>(*changes.cutAt)) != 0)
+        throw writeError(name, errno);
+    for (auto it = changes.extents.rbegin(); it != changes.extents.rend(); ++it)
+        pwriteAll(fd, it->first, it->second, name);
+    if (::ftruncate(fd, static_cast<off_t>(changes.size)) != 0 || ::fsync(fd) != 0)
+        throw writeError(name, errno);
+}
+
+}  // namespace
+
+std::filesystem::path StoreFile::currentPath() const
+{
+    if (!replaced)
+        return path;
+    std::filesystem::path temp = path;
+    temp += ".new";
+    return temp;
+}
+
+void StoreFile::swapIn(Replacement&& replacement)
+{
+    replacement.file.sync();
+    // The first replacement of the action keeps the old file (and its lock)
+    // until the rename; a second one drops the first, whose name the new
+    // one took over (beginReplacement unlinked it).
+    if (!replaced)
+        replaced = std::move(file);
+    file = std::move(replacement.file);
+    file.holdWrites();
+}
+
+std::string encodeJournal(const JournalContents& contents)
+{
+    std::string out(kMagic);
+    putLe(out, 0, 8);  // the length, filled in below
+    putLe(out, contents.files.size() + contents.renames.size(), 4);
+    for (const JournalFileChanges& f : contents.files) {
+        out.push_back(kFileEntry);
+        putName(out, f.name);
+        putLe(out, f.cutAt.value_or(kNoCut), 8);
+        putLe(out, f.size, 8);
+        putLe(out, f.extents.size(), 4);
+        for (const auto& [offset, bytes] : f.extents) {
+            putLe(out, offset, 8);
+            putLe(out, bytes.size(), 4);
+            out += bytes;
+        }
+    }
+    for (const JournalRename& r : contents.renames) {
+        out.push_back(kRenameEntry);
+        putName(out, r.from);
+        putName(out, r.to);
+    }
+    const std::uint64_t length = out.size() + kChecksumSize;
+    for (int i = 0; i < 8; ++i)
+        out[8 + static_cast<std::size_t>(i)] = static_cast<char>((length >> (8 * i)) & 0xFF);
+    putLe(out, fnv1a(out), 8);
+    return out;
+}
+
+std::optional<JournalContents> decodeJournal(std::string_view bytes)
+{
+    if (bytes.size() < kHeaderSize + kChecksumSize || bytes.substr(0, kMagic.size()) != kMagic)
+        return std::nullopt;
+    Reader header{bytes.substr(kMagic.size())};
+    if (header.le(8) != bytes.size())
+        return std::nullopt;
+    const std::string_view body = bytes.substr(0, bytes.size() - kChecksumSize);
+    Reader sum{bytes.substr(body.size())};
+    if (sum.le(8) != fnv1a(body))
+        return std::nullopt;
+    Reader r{body.substr(kMagic.size() + 8)};
+    const std::uint64_t entries = r.le(4);
+    JournalContents contents;
+    for (std::uint64_t e = 0; e < entries && !r.failed; ++e) {
+        const std::string_view kind = r.bytes(1);
+        if (r.failed)
+            break;
+        if (kind[0] == kFileEntry) {
+            JournalFileChanges f;
+            f.name = std::string(r.bytes(r.le(2)));
+            const std::uint64_t cut = r.le(8);
+            if (cut != kNoCut)
+                f.cutAt = cut;
+            f.size = r.le(8);
+            const std::uint64_t extents = r.le(4);
+            for (std::uint64_t x = 0; x < extents && !r.failed; ++x) {
+                const std::uint64_t offset = r.le(8);
+                const std::string_view data = r.bytes(r.le(4));
+                if (!r.failed)
+                    f.extents.emplace_back(offset, std::string(data));
+            }
+            if (f.name.empty())
+                return std::nullopt;
+            contents.files.push_back(std::move(f));
+        } else if (kind[0] == kRenameEntry) {
+            JournalRename rename;
+            rename.from = std::string(r.bytes(r.le(2)));
+            rename.to = std::string(r.bytes(r.le(2)));
+            if (rename.from.empty() || rename.to.empty())
+                return std::nullopt;
+            contents.renames.push_back(std::move(rename));
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (r.failed || !r.rest.empty())
+        return std::nullopt;
+    return contents;
+}
+
+void commitAction(const std::filesystem::path& folder, std::span<StoreFile* const> files)
+{
+    JournalContents contents;
+    std::vector<StoreFile*> pending;
+    for (StoreFile* f : files) {
+        if (f == nullptr || !f->pending())
+            continue;
+        pending.push_back(f);
+        const LockedFile::Held* held = f->file.held();
+        JournalFileChanges changes;
+        changes.name = journalName(folder, f->currentPath());
+        if (held != nullptr) {
+            changes.cutAt = held->cutAt;
+            changes.size = held->size;
+            changes.extents.reserve(held->extents.size());
+            for (const auto& [offset, bytes] : held->extents)
+                changes.extents.emplace_back(offset, bytes);
+        } else {
+            changes.size = f->file.size();
+        }
+        contents.files.push_back(std::move(changes));
+        if (f->replaced)
+            contents.renames.push_back({journalName(folder, f->currentPath()), journalName(folder, f->path)});
+    }
+    if (pending.empty())
+        return;
+
+    // 1. The journal, synced, and the folder that holds it (and the
+    //    replacements) synced.
+    const std::filesystem::path journal = folder / kJournalFileName;
+    {
+        const std::string bytes = encodeJournal(contents);
+        const int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            throw writeError(kJournalFileName, errno);
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
+        writeAll(fd, bytes, kJournalFileName);
+        if (::fsync(fd) != 0)
+            throw writeError(kJournalFileName, errno);
+    }
+    syncFolder(folder);
+
+    // 2. Into the files, each synced; the replacements renamed into place.
+    for (StoreFile* f : pending)
+        f->file.applyHeld();
+    for (StoreFile* f : pending)
+        f->file.syncIfWritten();
+    bool renamed = false;
+    for (StoreFile* f : pending) {
+        if (!f->replaced)
+            continue;
+        if (::rename(f->currentPath().c_str(), f->path.c_str()) != 0)
+            throw writeError(f->file.displayName(), errno);
+        f->replaced.reset();  // the old file, unlocked only now
+        renamed = true;
+    }
+    if (renamed)
+        syncFolder(folder);
+
+    // 3. The journal removed.
+    removeJournal(folder);
+}
+
+JournalState journalState(const std::filesystem::path& folder)
+{
+    const std::filesystem::path journal = folder / kJournalFileName;
+    const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return JournalState::None;
+        throw readError(kJournalFileName, errno);
+    }
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(fd);
+            throw readError(kJournalFileName, error);
+        }
+        if (n == 0)
+            break;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return decodeJournal(bytes) ? JournalState::Pending : JournalState::Torn;
+}
+
+JournalState finishPendingJournal(const std::filesystem::path& folder)
+{
+    const JournalState state = journalState(folder);
+    if (state == JournalState::None)
+        return state;
+    if (state == JournalState::Torn) {
+        removeJournal(folder);
+        return state;
+    }
+    // Read again for the contents (journalState keeps no copy).
+    std::string bytes;
+    {
+        const std::filesystem::path journal = folder / kJournalFileName;
+        const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw readError(kJournalFileName, errno);
+        char chunk[65536];
+        ssize_t n = 0;
+        while ((n = ::read(fd, chunk, sizeof chunk)) > 0)
+            bytes.append(chunk, static_cast<std::size_t>(n));
+        ::close(fd);
+    }
+    const std::optional<JournalContents> contents = decodeJournal(bytes);
+    if (!contents)
+        throw corruptionError(kJournalFileName);
+    for (const JournalFileChanges& f : contents->files) {
+        const std::filesystem::path path = inFolder(folder, f.name);
+        if (fileExists(path)) {
+            replayFile(path, f);
+            continue;
+        }
+        // Gone only when a rename already gave it its new name, which
+        // happens after its changes were in and synced.
+        bool renamed = false;
+        for (const JournalRename& r : contents->renames)
+            renamed = renamed || (r.from == f.name && fileExists(inFolder(folder, r.to)));
+        if (!renamed)
+            throw corruptionError(kJournalFileName);
+    }
+    for (const JournalRename& r : contents->renames) {
+        const std::filesystem::path from = inFolder(folder, r.from);
+        if (fileExists(from) && ::rename(from.c_str(), inFolder(folder, r.to).c_str()) != 0)
+            throw writeError(r.to, errno);
+    }
+    syncFolder(folder);
+    removeJournal(folder);
+    return state;
+}
+
+}  // namespace qor::store
