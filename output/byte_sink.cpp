@@ -75,6 +75,13 @@ void ByteSink::flush()
     writeAll(pending);
 }
 
+void ByteSink::sync()
+{
+    flush();
+    if (fd_ >= 0 && ::fsync(fd_) != 0)
+        throw RuntimeError("TERM", onError_.code, onError_.description, name_, errno);
+}
+
 void ByteSink::close()
 {
     if (fd_ < 0)

@@ -73,6 +73,7 @@ void PAYBILL(forms::Program& p)
     p.output.SET(18, Value(true));
     writeReceipt(p, ReceiptCopy::File, heading, "  ");
     p.output.SET(18, Value(false));
+    p.output.SET(19, Value(""), Value(false));  // closed, so synced before the sale is recorded
     p.output.SET(24, Value("lpt2"), Value(false));
     p.output.SET(23, Value(true));
     writeReceipt(p, ReceiptCopy::Printer, heading, "  ");
