@@ -43,9 +43,11 @@ bench: deps
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_FUZZ=ON -DQOR_SANITIZE=ON -DQOR_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_table
-	mkdir -p $(FUZZ_BUILD)/corpus
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_table fuzz_journal fuzz_store_ops
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/corpus-journal $(FUZZ_BUILD)/corpus-store-ops
 	$(FUZZ_BUILD)/fuzz/fuzz_table $(FUZZ_BUILD)/corpus fuzz/corpus -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=1024
+	$(FUZZ_BUILD)/fuzz/fuzz_journal $(FUZZ_BUILD)/corpus-journal -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=1024
+	$(FUZZ_BUILD)/fuzz/fuzz_store_ops $(FUZZ_BUILD)/corpus-store-ops -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=1024
 
 # Builds, makes the demo working folder on first use, starts the program.
 run: build
