@@ -6,10 +6,13 @@ BENCH_BUILD ?= build-bench
 FUZZ_BUILD  ?= build-fuzz
 DEMO        ?= demo
 FUZZ_SECONDS ?= 60
+CRASH_KILLS  ?= 1000
+CRASH_SEED   ?= 1
+CRASH_POINTS ?= 200
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps build build-asan test test-fast bench run fuzz format clean
+.PHONY: deps build build-asan test test-fast bench run fuzz crash format clean
 
 deps:
 	@./scripts/deps.sh
@@ -48,6 +51,17 @@ fuzz: deps
 	$(FUZZ_BUILD)/fuzz/fuzz_table $(FUZZ_BUILD)/corpus fuzz/corpus -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=1024
 	$(FUZZ_BUILD)/fuzz/fuzz_journal $(FUZZ_BUILD)/corpus-journal -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=1024
 	$(FUZZ_BUILD)/fuzz/fuzz_store_ops $(FUZZ_BUILD)/corpus-store-ops -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=1024
+
+# The long crash runs: CRASH_KILLS random kills over every writing action,
+# then the power-cut states of CRASH_POINTS moments of one logged run (see
+# tests/app/crash_harness.py; short runs of both are in `make test`).
+crash: build
+	/usr/bin/python3 tests/app/crash_harness.py kill --kills $(CRASH_KILLS) --seed $(CRASH_SEED) \
+	  --qor $(BUILD)/app/qor --qortool $(BUILD)/tools/qortool --shim $(BUILD)/tests/app/libfile_ops_shim.so \
+	  --work $(BUILD)/crash_runs/long-kills
+	/usr/bin/python3 tests/app/crash_harness.py power --points $(CRASH_POINTS) --seed $(CRASH_SEED) \
+	  --qor $(BUILD)/app/qor --qortool $(BUILD)/tools/qortool --shim $(BUILD)/tests/app/libfile_ops_shim.so \
+	  --work $(BUILD)/crash_runs/long-power
 
 # Builds, makes the demo working folder on first use, starts the program.
 run: build
