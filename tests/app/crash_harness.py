@@ -566,6 +566,8 @@ def run_kill(args):
         inside_commit += 1 if any(op[1] == JOURNAL for op in ops[points[-1] + 1 if points else 0:]) else 0
         for n in names:
             counts[n] = counts.get(n, 0) + 1
+        if kills % 100 == 0:
+            print(f"... {kills} kills checked ({inside_commit} inside a commit)", flush=True)
     print(f"kills: {kills} ({inside_commit} inside a commit, the journal begun; {landed_in_commit} of them "
           f"finished at the restart); corrupt tables 0; confirmed changes lost 0; partial actions 0; "
           f"sales counted twice 0; actions in the killed scripts: "
