@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::remove(scratchFolder() / "t.dbf.new");
     fs::remove(scratchFolder() / "t.dbt.new");
     fs::remove(scratchFolder() / qor::store::kJournalFileName);
-    Table::create(path, MemoKind::Dbt, {FieldInfo{"NAME", FieldType::Character, 10, 0},
-                                        FieldInfo{"NOTE", FieldType::Memo, 10, 0}});
+    Table::create(path, MemoKind::Dbt,
+                  {FieldInfo{"NAME", FieldType::Character, 10, 0}, FieldInfo{"NOTE", FieldType::Memo, 10, 0}});
     std::unique_ptr<Table> table = Table::open(path, "t.dbf");
     std::vector<Rec> model;
     std::vector<Rec> committed;
@@ -112,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 2:  // a memo write
                 if (n > 0) {
                     Rec& r = model[arg % n];
-                    r.note = std::string(static_cast<std::size_t>(in.byte()) * 7 % 900, static_cast<char>('a' + arg % 26));
+                    r.note =
+                        std::string(static_cast<std::size_t>(in.byte()) * 7 % 900, static_cast<char>('a' + arg % 26));
                     table->writeRecord(static_cast<std::int64_t>(arg % n) + 1, recordBytes(*table, r));
                 }
                 break;

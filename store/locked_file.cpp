@@ -32,6 +32,24 @@ LockedFile::Outcome lockOrFail(int fd, int& osError, bool shared = false)
     return LockedFile::Outcome::Failed;
 }
 
+// The file's own bytes, looping over short reads.
+std::size_t readPlain(int fd, const std::string& name, std::uint64_t offset, std::span<char> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw readError(name, errno);
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 }  // namespace
 
 LockedFile::~LockedFile()
@@ -137,15 +155,7 @@ std::size_t LockedFile::readAt(std::uint64_t offset, std::span<char> bytes) cons
         std::size_t fromDisk = 0;
         if (offset < committed) {
             const auto want = static_cast<std::size_t>(std::min(end, committed) - offset);
-            LockedFile& self = const_cast<LockedFile&>(*this);
-            auto saved = std::move(self.held_);  // a plain read of the disk
-            try {
-                fromDisk = readAt(offset, bytes.first(want));
-            } catch (...) {
-                self.held_ = std::move(saved);
-                throw;
-            }
-            self.held_ = std::move(saved);
+            fromDisk = readPlain(fd_, name_, offset, bytes.first(want));
         }
         std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(fromDisk),
                   bytes.begin() + static_cast<std::ptrdiff_t>(length), '\0');
@@ -161,19 +171,7 @@ std::size_t LockedFile::readAt(std::uint64_t offset, std::span<char> bytes) cons
         }
         return length;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw readError(name_, errno);
-        }
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return readPlain(fd_, name_, offset, bytes);
 }
 
 void LockedFile::writeAt(std::uint64_t offset, std::span<const char> bytes)

@@ -182,6 +182,47 @@ TEST_F(Journal, TwoPacksInOneActionKeepTheLast)
     EXPECT_EQ(text("NAME"), "Chen      ");
 }
 
+// Held writes read as the file will hold them, before and after they go to
+// the disk: overlapping and touching writes, a cut, an extension past a cut.
+TEST(HeldWrites, ReadAsTheFileWillHoldThem)
+{
+    TempFolder folder;
+    const auto path = folder / "f";
+    writeFile(path, "0123456789");
+    LockedFile file;
+    int error = 0;
+    ASSERT_EQ(LockedFile::openExisting(path, "f", file, error), LockedFile::Outcome::Opened);
+    file.holdWrites();
+    std::string model = "0123456789";
+    const auto write = [&](std::uint64_t at, std::string bytes) {
+        file.writeAt(at, bytes);
+        if (model.size() < at + bytes.size())
+            model.resize(at + bytes.size(), '\0');
+        model.replace(at, bytes.size(), bytes);
+    };
+    const auto cut = [&](std::uint64_t size) {
+        file.truncate(size);
+        model.resize(size, '\0');
+    };
+    const auto readAll = [&] {
+        std::string got(file.size() + 4, '?');
+        got.resize(file.readAt(0, std::span(got.data(), got.size())));
+        return got;
+    };
+    write(2, "ab");
+    write(4, "cd");    // touching
+    write(3, "XYZ");   // overlapping both
+    write(12, "far");  // past the end: a hole of zeros
+    EXPECT_EQ(readAll(), model);
+    cut(6);
+    write(8, "tail");  // past the cut: zeros between, never the old bytes
+    EXPECT_EQ(readAll(), model);
+    EXPECT_EQ(readFile(path), "0123456789");  // the disk untouched so far
+    file.applyHeld();
+    EXPECT_EQ(readFile(path), model);
+    EXPECT_EQ(readAll(), model);
+}
+
 // error paths of the reader
 TEST(JournalReader, EveryDamageIsATornJournal)
 {
