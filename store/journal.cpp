@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 
 #include "store/errors.h"
 
@@ -89,20 +90,6 @@ std::filesystem::path inFolder(const std::filesystem::path& folder, const std::s
 {
     const std::filesystem::path p(name);
     return p.is_absolute() ? p : folder / p;
-}
-
-void writeAll(int fd, std::string_view bytes, const std::string& name)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw writeError(name, errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
 }
 
 void pwriteAll(int fd, std::uint64_t offset, std::string_view bytes, const std::string& name)
@@ -205,6 +192,23 @@ std::string encodeJournal(const JournalContents& contents)
     return out;
 }
 
+std::vector<JournalContents> decodeJournalRecords(std::string_view bytes)
+{
+    std::vector<JournalContents> records;
+    while (bytes.size() >= kHeaderSize + kChecksumSize && bytes.substr(0, kMagic.size()) == kMagic) {
+        Reader header{bytes.substr(kMagic.size())};
+        const std::uint64_t length = header.le(8);
+        if (length > bytes.size())
+            break;
+        std::optional<JournalContents> record = decodeJournal(bytes.substr(0, static_cast<std::size_t>(length)));
+        if (!record)
+            break;
+        records.push_back(std::move(*record));
+        bytes.remove_prefix(static_cast<std::size_t>(length));
+    }
+    return records;
+}
+
 std::optional<JournalContents> decodeJournal(std::string_view bytes)
 {
     if (bytes.size() < kHeaderSize + kChecksumSize || bytes.substr(0, kMagic.size()) != kMagic)
@@ -256,7 +260,73 @@ std::optional<JournalContents> decodeJournal(std::string_view bytes)
     return contents;
 }
 
-void commitAction(const std::filesystem::path& folder, std::span<StoreFile* const> files)
+ActionJournal::ActionJournal(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+ActionJournal::~ActionJournal()
+{
+    try {
+        close();
+    } catch (const RuntimeError& e) {
+        std::cerr << e.message() << '\n';
+    }
+}
+
+void ActionJournal::remember(const LockedFile& file)
+{
+    struct stat info {};
+    if (::fstat(file.descriptor(), &info) != 0)
+        throw writeError(file.displayName(), errno);
+    const auto key = std::make_pair(static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino));
+    if (unsynced_.count(key) != 0)
+        return;
+    // A descriptor of our own (no lock of its own: a new open, not a dup),
+    // so the file can be synced at the checkpoint even after its table
+    // was closed.
+    const std::string self = "/proc/self/fd/" + std::to_string(file.descriptor());
+    const int fd = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw writeError(file.displayName(), errno);
+    unsynced_.emplace(key, Unsynced{fd, file.displayName()});
+}
+
+void ActionJournal::syncFiles()
+{
+    // Every descriptor is closed, even when a sync fails; the first
+    // failure is reported.
+    std::optional<RuntimeError> first;
+    for (auto& [key, file] : unsynced_) {
+        if (::fsync(file.fd) != 0 && !first)
+            first = writeError(file.name, errno);
+        ::close(file.fd);
+    }
+    unsynced_.clear();
+    if (first)
+        throw *first;
+}
+
+void ActionJournal::checkpoint()
+{
+    syncFiles();
+    if (fd_ >= 0 && size_ > 0) {
+        if (::ftruncate(fd_, 0) != 0 || ::fdatasync(fd_) != 0)
+            throw writeError(kJournalFileName, errno);
+        size_ = 0;
+    }
+}
+
+void ActionJournal::close()
+{
+    if (fd_ < 0 && unsynced_.empty())
+        return;
+    checkpoint();
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        removeJournal(folder_);
+    }
+}
+
+void ActionJournal::commit(std::span<StoreFile* const> files)
 {
     JournalContents contents;
     std::vector<StoreFile*> pending;
@@ -266,7 +336,7 @@ void commitAction(const std::filesystem::path& folder, std::span<StoreFile* cons
         pending.push_back(f);
         const LockedFile::Held* held = f->file.held();
         JournalFileChanges changes;
-        changes.name = journalName(folder, f->currentPath());
+        changes.name = journalName(folder_, f->currentPath());
         if (held != nullptr) {
             changes.cutAt = held->cutAt;
             changes.size = held->size;
@@ -278,48 +348,70 @@ void commitAction(const std::filesystem::path& folder, std::span<StoreFile* cons
         }
         contents.files.push_back(std::move(changes));
         if (f->replaced)
-            contents.renames.push_back({journalName(folder, f->currentPath()), journalName(folder, f->path)});
+            contents.renames.push_back({journalName(folder_, f->currentPath()), journalName(folder_, f->path)});
     }
     if (pending.empty())
         return;
 
-    // 1. The journal, synced, and the folder that holds it (and the
-    //    replacements) synced.
-    const std::filesystem::path journal = folder / kJournalFileName;
+    // 1. The action's record at the journal's end, synced; the folder synced
+    //    when the journal was just made, or when replacements wait (their
+    //    names must be on the disk before a record renames them).
+    const std::filesystem::path journal = folder_ / kJournalFileName;
+    const bool renames = !contents.renames.empty();
+    // A record that renames stands alone in the journal: the records before
+    // it name files by the names a rename gives to other files, so they are
+    // made needless first (a checkpoint).
+    if (renames)
+        checkpoint();
+    bool syncTheFolder = renames;
+    if (fd_ < 0) {
+        fd_ = ::open(journal.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd_ < 0)
+            throw writeError(kJournalFileName, errno);
+        size_ = 0;
+        syncTheFolder = true;
+    }
     {
         const std::string bytes = encodeJournal(contents);
-        const int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0)
+        pwriteAll(fd_, size_, bytes, kJournalFileName);
+        if (::fdatasync(fd_) != 0)
             throw writeError(kJournalFileName, errno);
-        struct Closer {
-            int fd;
-            ~Closer() { ::close(fd); }
-        } closer{fd};
-        writeAll(fd, bytes, kJournalFileName);
-        if (::fsync(fd) != 0)
-            throw writeError(kJournalFileName, errno);
+        size_ += bytes.size();
     }
-    syncFolder(folder);
+    if (syncTheFolder)
+        syncFolder(folder_);
 
-    // 2. Into the files, each synced; the replacements renamed into place.
-    for (StoreFile* f : pending)
+    // 2. Into the files; synced at the next checkpoint (the record redoes
+    //    them until then).
+    for (StoreFile* f : pending) {
         f->file.applyHeld();
-    for (StoreFile* f : pending)
-        f->file.syncIfWritten();
-    bool renamed = false;
+        remember(f->file);
+    }
+    if (!renames) {
+        if (size_ >= kCheckpointBytes)
+            checkpoint();
+        return;
+    }
+    // A replacement: every file synced before its rename (a record whose
+    // rename was made is never replayed into the renamed file), the
+    // renames, the folder, then the journal emptied for good.
+    syncFiles();
     for (StoreFile* f : pending) {
         if (!f->replaced)
             continue;
         if (::rename(f->currentPath().c_str(), f->path.c_str()) != 0)
             throw writeError(f->file.displayName(), errno);
         f->replaced.reset();  // the old file, unlocked only now
-        renamed = true;
     }
-    if (renamed)
-        syncFolder(folder);
+    syncFolder(folder_);
+    checkpoint();
+}
 
-    // 3. The journal removed.
-    removeJournal(folder);
+void commitAction(const std::filesystem::path& folder, std::span<StoreFile* const> files)
+{
+    ActionJournal journal(folder);
+    journal.commit(files);
+    journal.close();
 }
 
 JournalState journalState(const std::filesystem::path& folder)
@@ -347,14 +439,19 @@ JournalState journalState(const std::filesystem::path& folder)
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return decodeJournal(bytes) ? JournalState::Pending : JournalState::Torn;
+    if (bytes.empty())
+        return JournalState::None;
+    return decodeJournalRecords(bytes).empty() ? JournalState::Torn : JournalState::Pending;
 }
 
 JournalState finishPendingJournal(const std::filesystem::path& folder)
 {
     const JournalState state = journalState(folder);
-    if (state == JournalState::None)
+    if (state == JournalState::None) {
+        if (fileExists(folder / kJournalFileName))
+            removeJournal(folder);  // an empty one a kill left
         return state;
+    }
     if (state == JournalState::Torn) {
         removeJournal(folder);
         return state;
@@ -372,27 +469,29 @@ JournalState finishPendingJournal(const std::filesystem::path& folder)
             bytes.append(chunk, static_cast<std::size_t>(n));
         ::close(fd);
     }
-    const std::optional<JournalContents> contents = decodeJournal(bytes);
-    if (!contents)
+    const std::vector<JournalContents> records = decodeJournalRecords(bytes);
+    if (records.empty())
         throw corruptionError(kJournalFileName);
-    for (const JournalFileChanges& f : contents->files) {
-        const std::filesystem::path path = inFolder(folder, f.name);
-        if (fileExists(path)) {
-            replayFile(path, f);
-            continue;
+    for (const JournalContents& contents : records) {
+        for (const JournalFileChanges& f : contents.files) {
+            const std::filesystem::path path = inFolder(folder, f.name);
+            if (fileExists(path)) {
+                replayFile(path, f);
+                continue;
+            }
+            // Gone only when a rename already gave it its new name, which
+            // happens after its changes were in and synced.
+            bool renamed = false;
+            for (const JournalRename& r : contents.renames)
+                renamed = renamed || (r.from == f.name && fileExists(inFolder(folder, r.to)));
+            if (!renamed)
+                throw corruptionError(kJournalFileName);
         }
-        // Gone only when a rename already gave it its new name, which
-        // happens after its changes were in and synced.
-        bool renamed = false;
-        for (const JournalRename& r : contents->renames)
-            renamed = renamed || (r.from == f.name && fileExists(inFolder(folder, r.to)));
-        if (!renamed)
-            throw corruptionError(kJournalFileName);
-    }
-    for (const JournalRename& r : contents->renames) {
-        const std::filesystem::path from = inFolder(folder, r.from);
-        if (fileExists(from) && ::rename(from.c_str(), inFolder(folder, r.to).c_str()) != 0)
-            throw writeError(r.to, errno);
+        for (const JournalRename& r : contents.renames) {
+            const std::filesystem::path from = inFolder(folder, r.from);
+            if (fileExists(from) && ::rename(from.c_str(), inFolder(folder, r.to).c_str()) != 0)
+                throw writeError(r.to, errno);
+        }
     }
     syncFolder(folder);
     removeJournal(folder);

@@ -9,25 +9,31 @@
 // LockedFile's held writes) and the disk keeps the last committed state
 // until the action ends. At the commit (WorkAreas::commitAll, the action
 // boundary):
-//   1. the changes are written to `qor.journal` in the working folder with a
-//      checksum; the journal and the folder are synced (which also makes the
-//      "*.new" replacements of a pack or zap, synced when they were built,
-//      part of the folder);
-//   2. the changes go to the tables and memo files (within each file from
-//      the last byte to the first, so a header's count follows the records
-//      it counts) and each file is synced; the replacements are renamed into
-//      place and the folder synced;
-//   3. the journal is removed and the folder synced.
-// A crash before 1 ends leaves a torn journal or none: the action never
-// happened (the tables are untouched; a torn journal is removed). A crash
-// after 1 leaves a whole journal: the next start replays it (replaying is
-// idempotent: every write is of absolute bytes at an absolute offset, and a
-// rename whose source is gone was made), so the action is then wholly in.
+//   1. the action's record (its changes, with a checksum) is appended to
+//      `qor.journal` in the working folder and the journal synced; the
+//      folder too when the journal was just made or a pack or zap waits
+//      (its "*.new" replacement, synced when it was built, must be in the
+//      folder before a record renames it);
+//   2. the changes go to the tables and memo files, within each file from
+//      the last byte to the first (a header's count after the records it
+//      counts); they are synced at the next checkpoint (ActionJournal), and
+//      until then the journal's records redo them;
+//   3. after a pack or zap: the files synced, the replacements renamed into
+//      place, the folder synced, the journal emptied (synced). Such a record
+//      is alone in the journal (a checkpoint comes before it): an earlier
+//      record replayed after the rename would write into the new file.
+// A crash before 1 ends leaves the record torn or missing: the action never
+// happened (the tables are untouched; a torn record is dropped). A crash
+// after it leaves a whole record: the next start replays every whole record
+// in order, so the action is then wholly in. Replaying is idempotent: every
+// write is of absolute bytes at an absolute offset, and a rename whose
+// source is gone was made (after its files were synced).
 //
-// The journal file, integers little-endian:
+// The journal file is a sequence of records, one per committed action since
+// the last checkpoint. A record, integers little-endian:
 //   OFFSET  SIZE  DESCRIPTION
 //   0       8     magic "QORJNL01"
-//   8       8     L, the journal's length in bytes, this header and the
+//   8       8     L, the record's length in bytes, this header and the
 //                 checksum included
 //   16      4     E, the number of entries
 //   20      ...   E entries (below)
@@ -47,7 +53,7 @@
 //   0       1     'R'
 //   1       2     N, 3 N bytes: the replacement's name
 //   3+N     2     P, 5+N P bytes: the name it takes
-// A journal shorter than its header says, longer, with a bad magic, a bad
+// An empty journal holds nothing. A journal shorter than its header says, longer, with a bad magic, a bad
 // checksum or an entry that runs past its end is torn: an action that never
 // committed.
 //
@@ -58,6 +64,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -86,8 +93,48 @@ struct StoreFile {
     void swapIn(Replacement&& replacement);
 };
 
-// Commits the pending changes of `files` as one action (steps 1-3 above).
-// Nothing at all, not even a sync, when none has any.
+// The journal of a working folder while the program runs: a log of the
+// committed actions' records. A commit appends its record and syncs the
+// journal (one sync per action), then writes the files without syncing
+// them: until the next checkpoint the records redo them. A checkpoint syncs
+// every file written since the last one and empties the journal (synced):
+// when the journal passes kCheckpointBytes, after an action with a
+// replacement (pack, zap: its files are synced before the rename), and at
+// close() (shut-down), which also removes the journal and syncs the folder.
+class ActionJournal {
+public:
+    static constexpr std::uint64_t kCheckpointBytes = 4 << 20;
+
+    explicit ActionJournal(std::filesystem::path folder);
+    // Closes; a failure is printed on standard error (call close() first to
+    // handle it).
+    ~ActionJournal();
+    ActionJournal(const ActionJournal&) = delete;
+    ActionJournal& operator=(const ActionJournal&) = delete;
+
+    // Commits the pending changes of `files` as one action (steps 1-3 above).
+    // Nothing at all, not even a sync, when none has any.
+    void commit(std::span<StoreFile* const> files);
+    // A checkpoint, then the journal removed and the folder synced.
+    void close();
+
+private:
+    struct Unsynced {
+        int fd;  // our own read-only descriptor of the file
+        std::string name;
+    };
+    void remember(const LockedFile& file);
+    void syncFiles();
+    void checkpoint();
+
+    std::filesystem::path folder_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, Unsynced> unsynced_;  // by device and inode
+};
+
+// One action in a folder without a running journal (a table used on its
+// own): the journal made, used and removed.
 void commitAction(const std::filesystem::path& folder, std::span<StoreFile* const> files);
 
 // --- the journal's records, for the reader, recovery, check and fuzzing
@@ -106,15 +153,19 @@ struct JournalContents {
     std::vector<JournalRename> renames;
 };
 std::string encodeJournal(const JournalContents& contents);
-// nullopt for a torn or damaged journal (see above); never throws.
+// One record: nullopt for a torn or damaged one (see above); never throws.
 std::optional<JournalContents> decodeJournal(std::string_view bytes);
+// The whole records of a journal file, up to the first torn or damaged one
+// (the action that never committed).
+std::vector<JournalContents> decodeJournalRecords(std::string_view bytes);
 
 // What a working folder's journal is.
+// None also for an empty journal file (what a kill leaves between actions).
 enum class JournalState { None, Pending, Torn };
 JournalState journalState(const std::filesystem::path& folder);
 
 // Finishes what a crash left: a whole journal is replayed into the files
-// (then removed), a torn one removed. Call before any table of the folder
+// (then removed), a torn or empty one removed. Call before any table of the folder
 // is opened, under the folder lock. Returns what it found.
 JournalState finishPendingJournal(const std::filesystem::path& folder);
 

@@ -51,10 +51,13 @@ namespace qor::store {
 
 class OpenTable;  // the open table, memo and index files of one area
 class Table;
+class ActionJournal;
 
 class WorkArea {
 public:
-    WorkArea(int number, const StoreSettings& settings);
+    // `journal`: the one the area's commits go through (nullptr: the table
+    // commits through a journal of its own).
+    WorkArea(int number, const StoreSettings& settings, ActionJournal* journal = nullptr);
     ~WorkArea();
     WorkArea(const WorkArea&) = delete;
     WorkArea& operator=(const WorkArea&) = delete;
@@ -152,6 +155,7 @@ private:
 
     int number_;
     const StoreSettings& settings_;
+    ActionJournal* journal_;
     std::unique_ptr<OpenTable> table_;
 };
 

@@ -33,7 +33,7 @@ std::string aliasOf(const std::string& fileName)
 
 }  // namespace
 
-WorkAreas::WorkAreas(std::filesystem::path workingFolder) : folder_(std::move(workingFolder)) {}
+WorkAreas::WorkAreas(std::filesystem::path workingFolder) : folder_(std::move(workingFolder)), journal_(folder_) {}
 
 WorkAreas::~WorkAreas()
 {
@@ -114,7 +114,7 @@ WorkArea& WorkAreas::area(int number)
         throw std::out_of_range("work area number outside 1..65534");
     auto& slot = areas_[number];
     if (!slot)
-        slot = std::make_unique<WorkArea>(number, settings_);
+        slot = std::make_unique<WorkArea>(number, settings_, &journal_);
     return *slot;
 }
 
@@ -165,6 +165,8 @@ void WorkAreas::closeAll()
                 first = e;
         }
     }
+    if (!first)
+        journal_.close();  // kept on a failure: it may hold an action still to finish
     if (first)
         throw *first;
 }
@@ -187,7 +189,7 @@ void WorkAreas::commitAll()
     }
     if (first)
         throw *first;
-    commitAction(folder_, files);
+    journal_.commit(files);
 }
 
 void WorkAreas::DBAPPEND()

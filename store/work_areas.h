@@ -32,6 +32,7 @@
 
 #include "core/public_variables.h"
 #include "core/value.h"
+#include "store/journal.h"
 #include "store/settings.h"
 #include "store/work_area.h"
 
@@ -128,6 +129,7 @@ private:
     std::filesystem::path folder_;
     std::function<Date()> today_;
     StoreSettings settings_;
+    ActionJournal journal_;  // outlives the areas, which commit through it
     std::map<int, std::unique_ptr<WorkArea>> areas_;
     WorkArea* currentArea_ = nullptr;  // area(current_), once looked up
     int current_ = 1;

@@ -387,19 +387,27 @@ def folder_contents(folder):
     return contents_of(files)
 
 
-def replay_journal(disk):
-    """The program's journal, if whole, put into the disk (our own reader)."""
-    fid = disk.names.get(JOURNAL)
-    if fid is None:
-        return False
-    j = bytes(disk.files[fid])
-    if len(j) < 28 or j[:8] != b"QORJNL01" or int.from_bytes(j[8:16], "little") != len(j):
-        return False
-    h = 0xcbf29ce484222325
-    for b in j[:-8]:
-        h = ((h ^ b) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
-    if h != int.from_bytes(j[-8:], "little"):
-        return False
+def journal_records(j):
+    """The whole records of a journal, up to the first torn one (our own
+    reader of the format in store/journal.h)."""
+    records = []
+    at = 0
+    while len(j) - at >= 28 and j[at:at + 8] == b"QORJNL01":
+        length = int.from_bytes(j[at + 8:at + 16], "little")
+        if length < 28 or at + length > len(j):
+            break
+        rec = j[at:at + length]
+        h = 0xcbf29ce484222325
+        for b in rec[:-8]:
+            h = ((h ^ b) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+        if h != int.from_bytes(rec[-8:], "little"):
+            break
+        records.append(rec)
+        at += length
+    return records
+
+
+def replay_record(disk, j):
     at = 20
     entries = int.from_bytes(j[16:20], "little")
     renames = []
@@ -433,8 +441,47 @@ def replay_journal(disk):
     for src, dst in renames:
         if src in disk.names:
             disk.names[dst] = disk.names.pop(src)
+
+
+def replay_journal(disk):
+    """Every whole record of the disk's journal put into it, the journal
+    gone, as the program's next start does it."""
+    fid = disk.names.get(JOURNAL)
+    if fid is None:
+        return 0
+    records = journal_records(bytes(disk.files[fid]))
+    for rec in records:
+        replay_record(disk, rec)
     del disk.names[JOURNAL]
-    return True
+    return len(records)
+
+
+def record_writes(ops, k=None):
+    """Where each action's record was written to the journal (one write
+    each), among the first k changes."""
+    return [i for i, op in enumerate(ops[:k]) if op[0] == "W" and op[1] == JOURNAL]
+
+
+def synced_records(ops, k):
+    """How many of the records written before change k were synced before it
+    (those actions are committed: a power cut cannot take them)."""
+    writes = record_writes(ops, k)
+    syncs = [i for i, op in enumerate(ops[:k]) if op[0] == "S" and op[1] == JOURNAL]
+    return sum(1 for w in writes if any(s > w for s in syncs))
+
+
+def boundaries(base, ops, ids):
+    """The tables at each commit boundary: before the first record, between
+    records (the previous action wholly written), and at the end."""
+    writes = set(record_writes(ops))
+    disk = base.copy()
+    states = []
+    for i, op in enumerate(ops):
+        if i in writes:
+            states.append(disk_contents(disk))
+        apply_op(disk, op, ids[i])
+    states.append(disk_contents(disk))
+    return states
 
 
 # --- running the program and checking a folder
@@ -506,8 +553,6 @@ def fresh_base(args):
     return base
 
 
-def commit_points(ops):
-    return [i for i, op in enumerate(ops) if op[0] == "U" and op[1] == JOURNAL]
 
 
 # --- kill
@@ -549,27 +594,30 @@ def run_kill(args):
         kills += 1
         ops = read_ops(log) if os.path.exists(log) else []
         ids, end = annotate(base_disk, ops)
-        points = commit_points(ops)
-        # The last committed moment before the kill, and the action under way
-        # as its journal would finish it.
-        last = base_disk.copy()
-        if points:
-            last = base_disk.copy()
-            for i in range(points[-1] + 1):
-                apply_op(last, ops[i], ids[i])
+        # The action under way wholly absent (the tables as its record's
+        # write found them) or wholly in (every whole record replayed). An
+        # action whose record was synced is committed (the operator may have
+        # been told): it must be in, unless the kill came between the shim's
+        # note of a change and the change itself (a timed kill).
+        states = boundaries(base_disk, ops, ids)
         finished = end.copy()
         replay_journal(finished)
-        candidates = [disk_contents(last), disk_contents(finished)]
+        written = len(record_writes(ops))
+        committed = synced_records(ops, len(ops))
+        candidates = [disk_contents(finished)]
+        if committed < written or not by_change:
+            candidates.append(states[written - 1] if written else states[0])
         which = restart_and_check(args, folder, candidates, f"kill {kills} (seed {args.seed}, "
                                   f"{'change ' + str(kill_at) if by_change else 'timed'}, actions {names})")
-        landed_in_commit += which
-        inside_commit += 1 if any(op[1] == JOURNAL for op in ops[points[-1] + 1 if points else 0:]) else 0
+        landed_in_commit += 1 if which == 0 and committed < written else 0
+        inside_commit += 1 if committed < written or (ops and ops[-1][1] != JOURNAL and ops[-1][0] in "WF"
+                                                       and ops[-1][1].endswith((".dbf", ".dbt"))) else 0
         for n in names:
             counts[n] = counts.get(n, 0) + 1
         if kills % 100 == 0:
             print(f"... {kills} kills checked ({inside_commit} inside a commit)", flush=True)
-    print(f"kills: {kills} ({inside_commit} inside a commit, the journal begun; {landed_in_commit} of them "
-          f"finished at the restart); corrupt tables 0; confirmed changes lost 0; partial actions 0; "
+    print(f"kills: {kills} ({inside_commit} inside a commit; {landed_in_commit} with the action's record "
+          f"written but not yet synced, finished at the restart); corrupt tables 0; confirmed changes lost 0; partial actions 0; "
           f"sales counted twice 0; actions in the killed scripts: "
           + ", ".join(f"{k} {v}" for k, v in sorted(counts.items())))
 
@@ -613,10 +661,9 @@ def run_checkout(args):
     after = masked(sale_state(folder))
     ops = read_ops(log)
     first = next(i for i, op in enumerate(ops) if op[0] == "C" and "/Receipts/" in op[1]) + 1
-    last = max(commit_points(ops) or [len(ops) - 1]) + 1
+    last = len(ops)
     whole = absent = 0
     partial = []
-    last = min(last + 1, len(ops))
     for k in range(first, last + 1):
         shutil.rmtree(folder)
         shutil.copytree(base, folder)
@@ -674,13 +721,7 @@ def run_power(args):
         raise Failure(f"the script failed (exit {r.returncode}): {r.stderr.decode()[-800:]}")
     ops = read_ops(log)
     ids, _ = annotate(base_disk, ops)
-    points = commit_points(ops)
-    snapshots = [disk_contents(base_disk)]
-    disk = base_disk.copy()
-    for i, op in enumerate(ops):
-        apply_op(disk, op, ids[i])
-        if i in points:
-            snapshots.append(disk_contents(disk))
+    states = boundaries(base_disk, ops, ids)
     moments = sorted(rng.sample(range(len(ops) + 1), min(args.points, len(ops) + 1)))
     seen = set()
     built = checked = 0
@@ -691,8 +732,10 @@ def run_power(args):
         subsets = [[]] + [loose[:p] for p in range(1, len(loose) + 1)]
         for _ in range(args.subsets):
             subsets.append([i for i in loose if rng.random() < 0.5])
-        done = sum(1 for p in points if p < k)
-        candidates = snapshots[done:done + 2]
+        # Every action whose record was synced before the cut is in; those
+        # whose record was written but not synced may be in or out, each
+        # wholly.
+        candidates = states[synced_records(ops, k):len(record_writes(ops, k)) + 1]
         for subset in subsets:
             chosen = set(subset)
             state = base_disk.copy()
@@ -709,7 +752,10 @@ def run_power(args):
             restart_and_check(args, state_folder, candidates, f"power cut after change {k} of {len(ops)}, "
                               f"unsynced changes kept {subset} (seed {args.seed})")
             checked += 1
-    print(f"power-loss: one run of {len(ops)} changes ({len(points)} actions committed), {len(moments)} moments, "
+            if checked % 50 == 0:
+                print(f"... {checked} distinct disk states checked ({built} built)", flush=True)
+    print(f"power-loss: one run of {len(ops)} changes ({len(record_writes(ops))} actions committed), "
+          f"{len(moments)} moments, "
           f"{built} disk states built, {checked} distinct checked, failures 0")
 
 

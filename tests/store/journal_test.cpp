@@ -52,9 +52,14 @@ TEST_F(Journal, ChangesWaitForTheCommitWhileReadsSeeThem)
     EXPECT_EQ(readFile(folder / "b.dbf"), b);
     EXPECT_EQ(readFile(folder / "b.dbt"), memo);
     store->commitAll();
-    EXPECT_FALSE(hasJournal());
     EXPECT_NE(readFile(folder / "a.dbf").find("Adams"), std::string::npos);
     EXPECT_NE(readFile(folder / "b.dbt").find("a long note"), std::string::npos);
+    // The action's record stays in the journal until a checkpoint (here the
+    // shut-down), which syncs the tables and removes it.
+    EXPECT_EQ(journalState(folder.path()), JournalState::Pending);
+    ASSERT_EQ(decodeJournalRecords(journal()).size(), 1u);
+    store->closeAll();
+    EXPECT_FALSE(hasJournal());
 }
 
 TEST_F(Journal, AnActionNeverCommittedLeavesTheTablesAsTheyWere)
@@ -110,6 +115,7 @@ TEST_F(Journal, AWholeJournalLeftByACrashIsFinishedAtTheNextStart)
     };
     const std::vector<Case> cases = {
         {"tables untouched", false, a, b, memo},
+        {"a second record torn", false, a, b, memo},
         {"one table written", false, committedA, b, memo},
         {"all written", false, committedA, committedB, committedMemo},
         {"torn journal, tables untouched", true, a, b, memo},
@@ -122,6 +128,12 @@ TEST_F(Journal, AWholeJournalLeftByACrashIsFinishedAtTheNextStart)
         std::string j = encodeJournal(contents);
         if (c.torn)
             j.resize(j.size() - 5);
+        if (std::string_view(c.what) == "a second record torn") {
+            JournalContents wrong;  // the action that never committed: it would empty a.dbf
+            wrong.files.push_back({"a.dbf", 0, 0, {}});
+            const std::string second = encodeJournal(wrong);
+            j += second.substr(0, second.size() - 1);
+        }
         writeFile(folder / kJournalFileName, j);
         EXPECT_EQ(journalState(folder.path()), c.torn ? JournalState::Torn : JournalState::Pending);
         EXPECT_EQ(finishPendingJournal(folder.path()), c.torn ? JournalState::Torn : JournalState::Pending);

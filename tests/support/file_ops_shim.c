@@ -153,6 +153,13 @@ static void noteOpen(int fd, const char* path, int flags, int existed)
     if (fd < 0 || fd >= MAX_FDS)
         return;
     char* rel = relative(path);
+    // Another descriptor of a file already open ("/proc/self/fd/N"): the
+    // same file, so its syncs count for it.
+    if (!rel && strncmp(path, "/proc/self/fd/", 14) == 0) {
+        const int other = atoi(path + 14);
+        if (other >= 0 && other < MAX_FDS && fdPath[other])
+            rel = strdup(fdPath[other]);
+    }
     free(fdPath[fd]);
     fdPath[fd] = rel;
     struct stat info;
