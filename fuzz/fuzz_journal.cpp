@@ -1,7 +1,8 @@
 // libFuzzer target over the journal reader: any bytes must decode to a
 // journal or to "torn" without a crash, hang or runaway allocation, and a
 // journal that decodes must encode back to exactly the same bytes (nothing
-// read that the checksum does not cover). Inputs whose first byte is odd
+// read that the checksum does not cover); the records of a journal file
+// likewise. Inputs whose first byte is odd
 // get a correct length and checksum first, so the entries' reader is
 // reached as often as the checks in front of it.
 #include <cstdint>
@@ -41,6 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fixUp(bytes);
     const auto contents = qor::store::decodeJournal(bytes);
     if (contents && qor::store::encodeJournal(*contents) != bytes)
+        std::abort();
+    // A journal file: its whole records, encoded again, are its first bytes.
+    std::string again;
+    for (const auto& record : qor::store::decodeJournalRecords(bytes))
+        again += qor::store::encodeJournal(record);
+    if (bytes.compare(0, again.size(), again) != 0)
         std::abort();
     return 0;
 }
