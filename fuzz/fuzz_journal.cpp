@@ -16,7 +16,7 @@ namespace {
 
 void fixUp(std::string& bytes)
 {
-    if (bytes.size() < 28)
+    if (bytes.size() < 44)
         return;
     bytes.replace(0, 8, "QORJNL01");
     const std::uint64_t length = bytes.size();

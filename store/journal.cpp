@@ -14,7 +14,7 @@ namespace qor::store {
 namespace {
 
 constexpr std::string_view kMagic = "QORJNL01";
-constexpr std::size_t kHeaderSize = 20;  // magic 8, length 8, entries 4
+constexpr std::size_t kHeaderSize = 36;  // magic 8, length 8, epoch 8, sequence 8, entries 4
 constexpr std::size_t kChecksumSize = 8;
 constexpr std::uint64_t kNoCut = ~std::uint64_t{0};
 constexpr char kFileEntry = 'F';
@@ -167,6 +167,8 @@ std::string encodeJournal(const JournalContents& contents)
 {
     std::string out(kMagic);
     putLe(out, 0, 8);  // the length, filled in below
+    putLe(out, contents.epoch, 8);
+    putLe(out, contents.sequence, 8);
     putLe(out, contents.files.size() + contents.renames.size(), 4);
     for (const JournalFileChanges& f : contents.files) {
         out.push_back(kFileEntry);
@@ -201,7 +203,10 @@ std::vector<JournalContents> decodeJournalRecords(std::string_view bytes)
         if (length > bytes.size())
             break;
         std::optional<JournalContents> record = decodeJournal(bytes.substr(0, static_cast<std::size_t>(length)));
-        if (!record)
+        // A record of an earlier epoch, or out of turn, is a stale one past
+        // the end of the log.
+        if (!record || (!records.empty() &&
+                        (record->epoch != records.back().epoch || record->sequence != records.back().sequence + 1)))
             break;
         records.push_back(std::move(*record));
         bytes.remove_prefix(static_cast<std::size_t>(length));
@@ -221,8 +226,10 @@ std::optional<JournalContents> decodeJournal(std::string_view bytes)
     if (sum.le(8) != fnv1a(body))
         return std::nullopt;
     Reader r{body.substr(kMagic.size() + 8)};
-    const std::uint64_t entries = r.le(4);
     JournalContents contents;
+    contents.epoch = r.le(8);
+    contents.sequence = r.le(8);
+    const std::uint64_t entries = r.le(4);
     for (std::uint64_t e = 0; e < entries && !r.failed; ++e) {
         const std::string_view kind = r.bytes(1);
         if (r.failed)
@@ -308,9 +315,15 @@ void ActionJournal::checkpoint()
 {
     syncFiles();
     if (fd_ >= 0 && size_ > 0) {
-        if (::ftruncate(fd_, 0) != 0 || ::fdatasync(fd_) != 0)
+        // The first record unmade (synced): the log is empty. The next one
+        // starts a new epoch, so the old records after it are never read.
+        const char zeros[8] = {};
+        pwriteAll(fd_, 0, std::string_view(zeros, sizeof zeros), kJournalFileName);
+        if (::fdatasync(fd_) != 0)
             throw writeError(kJournalFileName, errno);
         size_ = 0;
+        ++epoch_;
+        sequence_ = 0;
     }
 }
 
@@ -353,33 +366,49 @@ void ActionJournal::commit(std::span<StoreFile* const> files)
     if (pending.empty())
         return;
 
-    // 1. The action's record at the journal's end, synced; the folder synced
-    //    when the journal was just made, or when replacements wait (their
-    //    names must be on the disk before a record renames them).
+    // 1. The action's record after the last one, synced; the folder synced
+    //    when the journal was just made.
     const std::filesystem::path journal = folder_ / kJournalFileName;
     const bool renames = !contents.renames.empty();
     // A record that renames stands alone in the journal: the records before
     // it name files by the names a rename gives to other files, so they are
-    // made needless first (a checkpoint).
-    if (renames)
+    // made needless first (a checkpoint). The replacements' names are on
+    // the disk before the record that renames them: a replay that finds one
+    // missing knows the rename was made.
+    if (renames) {
         checkpoint();
-    bool syncTheFolder = renames;
+        syncFolder(folder_);
+    }
+    bool made = false;
     if (fd_ < 0) {
+        // Made once, its blocks written (zeros), so a record is written in
+        // place: its sync then carries no change of size or allocation.
         fd_ = ::open(journal.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd_ < 0)
             throw writeError(kJournalFileName, errno);
-        size_ = 0;
-        syncTheFolder = true;
-    }
-    {
-        const std::string bytes = encodeJournal(contents);
-        pwriteAll(fd_, size_, bytes, kJournalFileName);
+        const std::string zeros(kJournalBytes, '\0');
+        pwriteAll(fd_, 0, zeros, kJournalFileName);
         if (::fdatasync(fd_) != 0)
             throw writeError(kJournalFileName, errno);
-        size_ += bytes.size();
+        size_ = 0;
+        made = true;
     }
-    if (syncTheFolder)
-        syncFolder(folder_);
+    contents.epoch = epoch_;
+    contents.sequence = sequence_;
+    std::string bytes = encodeJournal(contents);
+    if (size_ > 0 && size_ + bytes.size() > kJournalBytes) {
+        checkpoint();  // full: the records so far made needless
+        contents.epoch = epoch_;
+        contents.sequence = sequence_;
+        bytes = encodeJournal(contents);
+    }
+    pwriteAll(fd_, size_, bytes, kJournalFileName);
+    if (::fdatasync(fd_) != 0)
+        throw writeError(kJournalFileName, errno);
+    size_ += bytes.size();
+    ++sequence_;
+    if (made)
+        syncFolder(folder_);  // the journal's own name
 
     // 2. Into the files; synced at the next checkpoint (the record redoes
     //    them until then).
@@ -387,11 +416,8 @@ void ActionJournal::commit(std::span<StoreFile* const> files)
         f->file.applyHeld();
         remember(f->file);
     }
-    if (!renames) {
-        if (size_ >= kCheckpointBytes)
-            checkpoint();
+    if (!renames)
         return;
-    }
     // A replacement: every file synced before its rename (a record whose
     // rename was made is never replayed into the renamed file), the
     // renames, the folder, then the journal emptied for good.
@@ -439,9 +465,12 @@ JournalState journalState(const std::filesystem::path& folder)
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    if (bytes.empty())
-        return JournalState::None;
-    return decodeJournalRecords(bytes).empty() ? JournalState::Torn : JournalState::Pending;
+    if (!decodeJournalRecords(bytes).empty())
+        return JournalState::Pending;
+    // Empty, or no record at its start (zeros): an idle journal a kill left.
+    const bool idle = bytes.size() < 8 ? bytes.find_first_not_of('\0') == std::string::npos
+                                       : bytes.compare(0, 8, std::string(8, '\0')) == 0;
+    return idle ? JournalState::None : JournalState::Torn;
 }
 
 JournalState finishPendingJournal(const std::filesystem::path& folder)

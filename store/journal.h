@@ -11,9 +11,10 @@
 // boundary):
 //   1. the action's record (its changes, with a checksum) is appended to
 //      `qor.journal` in the working folder and the journal synced; the
-//      folder too when the journal was just made or a pack or zap waits
-//      (its "*.new" replacement, synced when it was built, must be in the
-//      folder before a record renames it);
+//      folder too when the journal was just made; when a pack or zap waits,
+//      the folder is synced before the record (its "*.new" replacement,
+//      synced when it was built, is in the folder before a record renames
+//      it);
 //   2. the changes go to the tables and memo files, within each file from
 //      the last byte to the first (a header's count after the records it
 //      counts); they are synced at the next checkpoint (ActionJournal), and
@@ -29,14 +30,20 @@
 // write is of absolute bytes at an absolute offset, and a rename whose
 // source is gone was made (after its files were synced).
 //
-// The journal file is a sequence of records, one per committed action since
-// the last checkpoint. A record, integers little-endian:
+// The journal file is a log of records, one per committed action since the
+// last checkpoint, from offset 0; the log ends at the first record that is
+// torn, of another epoch or out of sequence. The running program makes the
+// file once with kJournalBytes of zeros and writes records in place. A
+// record, integers little-endian:
 //   OFFSET  SIZE  DESCRIPTION
 //   0       8     magic "QORJNL01"
 //   8       8     L, the record's length in bytes, this header and the
 //                 checksum included
-//   16      4     E, the number of entries
-//   20      ...   E entries (below)
+//   16      8     the epoch: how many checkpoints the running journal has
+//                 made (records of an earlier epoch are stale)
+//   24      8     the record's sequence number within its epoch, from 0
+//   32      4     E, the number of entries
+//   36      ...   E entries (below)
 //   L-8     8     FNV-1a 64 checksum of bytes 0 .. L-9
 // A file entry, the changes of one file:
 //   0       1     'F'
@@ -94,16 +101,17 @@ struct StoreFile {
 };
 
 // The journal of a working folder while the program runs: a log of the
-// committed actions' records. A commit appends its record and syncs the
-// journal (one sync per action), then writes the files without syncing
-// them: until the next checkpoint the records redo them. A checkpoint syncs
-// every file written since the last one and empties the journal (synced):
-// when the journal passes kCheckpointBytes, after an action with a
-// replacement (pack, zap: its files are synced before the rename), and at
-// close() (shut-down), which also removes the journal and syncs the folder.
+// committed actions' records. A commit writes its record after the last
+// one and syncs the journal (one sync per action), then writes the files
+// without syncing them: until the next checkpoint the records redo them. A
+// checkpoint syncs every file written since the last one and empties the
+// log (its first record unmade, synced; a new epoch): when the next record
+// would not fit in kJournalBytes, around an action with a replacement (pack,
+// zap: its files are synced before the rename), and at close() (shut-down),
+// which also removes the journal and syncs the folder.
 class ActionJournal {
 public:
-    static constexpr std::uint64_t kCheckpointBytes = 4 << 20;
+    static constexpr std::size_t kJournalBytes = 1 << 20;
 
     explicit ActionJournal(std::filesystem::path folder);
     // Closes; a failure is printed on standard error (call close() first to
@@ -129,7 +137,9 @@ private:
 
     std::filesystem::path folder_;
     int fd_ = -1;
-    std::uint64_t size_ = 0;
+    std::uint64_t size_ = 0;  // the log's length
+    std::uint64_t epoch_ = 0;
+    std::uint64_t sequence_ = 0;
     std::map<std::pair<std::uint64_t, std::uint64_t>, Unsynced> unsynced_;  // by device and inode
 };
 
@@ -149,6 +159,8 @@ struct JournalRename {
     std::string to;
 };
 struct JournalContents {
+    std::uint64_t epoch = 0;
+    std::uint64_t sequence = 0;
     std::vector<JournalFileChanges> files;
     std::vector<JournalRename> renames;
 };
@@ -160,7 +172,8 @@ std::optional<JournalContents> decodeJournal(std::string_view bytes);
 std::vector<JournalContents> decodeJournalRecords(std::string_view bytes);
 
 // What a working folder's journal is.
-// None also for an empty journal file (what a kill leaves between actions).
+// None also for an idle journal file: empty, or zeros where the first record
+// would start (what a kill leaves between actions).
 enum class JournalState { None, Pending, Torn };
 JournalState journalState(const std::filesystem::path& folder);
 

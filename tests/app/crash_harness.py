@@ -388,13 +388,13 @@ def folder_contents(folder):
 
 
 def journal_records(j):
-    """The whole records of a journal, up to the first torn one (our own
-    reader of the format in store/journal.h)."""
+    """The log's records, up to the first torn one or one of another epoch
+    or out of sequence (our own reader of the format in store/journal.h)."""
     records = []
     at = 0
-    while len(j) - at >= 28 and j[at:at + 8] == b"QORJNL01":
+    while len(j) - at >= 44 and j[at:at + 8] == b"QORJNL01":
         length = int.from_bytes(j[at + 8:at + 16], "little")
-        if length < 28 or at + length > len(j):
+        if length < 44 or at + length > len(j):
             break
         rec = j[at:at + length]
         h = 0xcbf29ce484222325
@@ -402,14 +402,17 @@ def journal_records(j):
             h = ((h ^ b) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
         if h != int.from_bytes(rec[-8:], "little"):
             break
-        records.append(rec)
+        epoch, seq = int.from_bytes(rec[16:24], "little"), int.from_bytes(rec[24:32], "little")
+        if records and (epoch != records[-1][0] or seq != records[-1][1] + 1):
+            break
+        records.append((epoch, seq, rec))
         at += length
-    return records
+    return [r for _, _, r in records]
 
 
 def replay_record(disk, j):
-    at = 20
-    entries = int.from_bytes(j[16:20], "little")
+    at = 36
+    entries = int.from_bytes(j[32:36], "little")
     renames = []
     for _ in range(entries):
         kind = j[at:at + 1]
@@ -459,7 +462,7 @@ def replay_journal(disk):
 def record_writes(ops, k=None):
     """Where each action's record was written to the journal (one write
     each), among the first k changes."""
-    return [i for i, op in enumerate(ops[:k]) if op[0] == "W" and op[1] == JOURNAL]
+    return [i for i, op in enumerate(ops[:k]) if op[0] == "W" and op[1] == JOURNAL and op[3][:8] == b"QORJNL01"]
 
 
 def synced_records(ops, k):

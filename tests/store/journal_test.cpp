@@ -251,6 +251,19 @@ TEST(JournalReader, EveryDamageIsATornJournal)
     EXPECT_FALSE(decodeJournal(whole.substr(0, whole.size() - 1)));  // truncated
     EXPECT_FALSE(decodeJournal(whole + "x"));                        // longer than it says
     EXPECT_FALSE(decodeJournal(""));
+    // A log ends at a record of another epoch or out of sequence: a stale
+    // one a checkpoint left past the end.
+    const auto record = [](std::uint64_t epoch, std::uint64_t sequence) {
+        JournalContents c;
+        c.epoch = epoch;
+        c.sequence = sequence;
+        c.files.push_back({"t.dbf", std::nullopt, 1, {}});
+        return encodeJournal(c);
+    };
+    EXPECT_EQ(decodeJournalRecords(record(3, 0) + record(3, 1)).size(), 2u);
+    EXPECT_EQ(decodeJournalRecords(record(3, 0) + record(2, 1)).size(), 1u);
+    EXPECT_EQ(decodeJournalRecords(record(3, 0) + record(3, 2)).size(), 1u);
+    EXPECT_EQ(decodeJournalRecords(std::string(64, '\0')).size(), 0u);
     for (std::size_t at = 0; at < whole.size(); ++at) {
         std::string flipped = whole;
         flipped[at] = static_cast<char>(flipped[at] ^ 0x10);
