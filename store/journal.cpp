@@ -140,6 +140,71 @@ void replayFile(const std::filesystem::path& path, const JournalFileChanges& cha
         throw writeError(name, errno);
 }
 
+std::string wholeFile(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw readError(path.filename().string(), errno);
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(fd);
+            throw readError(path.filename().string(), error);
+        }
+        if (n == 0)
+            break;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// True when replaying `records` would change no file: every change of the
+// log is in the files already (what a kill between actions leaves).
+bool recordsInFiles(const std::filesystem::path& folder, const std::vector<JournalContents>& records)
+{
+    std::map<std::string, std::pair<std::string, std::string>> files;  // name -> (now, after a replay)
+    for (const JournalContents& contents : records) {
+        for (const JournalRename& r : contents.renames)
+            if (fileExists(inFolder(folder, r.from)))
+                return false;
+        for (const JournalFileChanges& f : contents.files) {
+            const std::filesystem::path path = inFolder(folder, f.name);
+            if (!fileExists(path)) {
+                bool renamed = false;
+                for (const JournalRename& r : contents.renames)
+                    renamed = renamed || r.from == f.name;
+                if (renamed)
+                    continue;
+                return false;
+            }
+            auto it = files.find(f.name);
+            if (it == files.end()) {
+                std::string now = wholeFile(path);
+                it = files.emplace(f.name, std::make_pair(now, now)).first;
+            }
+            std::string& after = it->second.second;
+            if (f.cutAt && after.size() > *f.cutAt)
+                after.resize(static_cast<std::size_t>(*f.cutAt));
+            for (const auto& [offset, data] : f.extents) {
+                if (after.size() < offset + data.size())
+                    after.resize(static_cast<std::size_t>(offset + data.size()), '\0');
+                after.replace(static_cast<std::size_t>(offset), data.size(), data);
+            }
+            after.resize(static_cast<std::size_t>(f.size), '\0');
+        }
+    }
+    for (const auto& [name, both] : files)
+        if (both.first != both.second)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 std::filesystem::path StoreFile::currentPath() const
@@ -465,8 +530,9 @@ JournalState journalState(const std::filesystem::path& folder)
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    if (!decodeJournalRecords(bytes).empty())
-        return JournalState::Pending;
+    const std::vector<JournalContents> records = decodeJournalRecords(bytes);
+    if (!records.empty())
+        return recordsInFiles(folder, records) ? JournalState::Finished : JournalState::Pending;
     // Empty, or no record at its start (zeros): an idle journal a kill left.
     const bool idle = bytes.size() < 8 ? bytes.find_first_not_of('\0') == std::string::npos
                                        : bytes.compare(0, 8, std::string(8, '\0')) == 0;
@@ -485,6 +551,7 @@ JournalState finishPendingJournal(const std::filesystem::path& folder)
         removeJournal(folder);
         return state;
     }
+    // Pending or Finished: replayed alike (a finished one changes nothing).
     // Read again for the contents (journalState keeps no copy).
     std::string bytes;
     {

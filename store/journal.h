@@ -174,7 +174,9 @@ std::vector<JournalContents> decodeJournalRecords(std::string_view bytes);
 // What a working folder's journal is.
 // None also for an idle journal file: empty, or zeros where the first record
 // would start (what a kill leaves between actions).
-enum class JournalState { None, Pending, Torn };
+// Finished: whole records whose changes are all in the files already (a kill
+// between actions); the next start removes it.
+enum class JournalState { None, Pending, Finished, Torn };
 JournalState journalState(const std::filesystem::path& folder);
 
 // Finishes what a crash left: a whole journal is replayed into the files

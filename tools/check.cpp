@@ -27,6 +27,10 @@ int check(const std::filesystem::path& table, std::ostream& out, std::ostream& e
     switch (store::journalState(folder)) {
         case store::JournalState::None:
             break;
+        case store::JournalState::Finished:
+            out << name << ": note: " << store::kJournalFileName
+                << " holds actions that are all in the tables; the program removes it at its next start\n";
+            break;
         case store::JournalState::Torn:
             out << name << ": note: " << store::kJournalFileName
                 << " is a journal of an action that never committed; the program removes it at its next start\n";

@@ -56,7 +56,7 @@ TEST_F(Journal, ChangesWaitForTheCommitWhileReadsSeeThem)
     EXPECT_NE(readFile(folder / "b.dbt").find("a long note"), std::string::npos);
     // The action's record stays in the journal until a checkpoint (here the
     // shut-down), which syncs the tables and removes it.
-    EXPECT_EQ(journalState(folder.path()), JournalState::Pending);
+    EXPECT_EQ(journalState(folder.path()), JournalState::Finished);  // its changes are in the tables
     ASSERT_EQ(decodeJournalRecords(journal()).size(), 1u);
     store->closeAll();
     EXPECT_FALSE(hasJournal());
@@ -135,8 +135,11 @@ TEST_F(Journal, AWholeJournalLeftByACrashIsFinishedAtTheNextStart)
             j += second.substr(0, second.size() - 1);
         }
         writeFile(folder / kJournalFileName, j);
-        EXPECT_EQ(journalState(folder.path()), c.torn ? JournalState::Torn : JournalState::Pending);
-        EXPECT_EQ(finishPendingJournal(folder.path()), c.torn ? JournalState::Torn : JournalState::Pending);
+        const JournalState expected = c.torn                                      ? JournalState::Torn
+                                      : std::string_view(c.what) == "all written" ? JournalState::Finished
+                                                                                  : JournalState::Pending;
+        EXPECT_EQ(journalState(folder.path()), expected);
+        EXPECT_EQ(finishPendingJournal(folder.path()), expected);
         EXPECT_FALSE(hasJournal());
         EXPECT_EQ(readFile(folder / "a.dbf"), c.torn ? a : committedA);
         EXPECT_EQ(readFile(folder / "b.dbf"), c.torn ? b : committedB);
