@@ -8,10 +8,13 @@ DEMO        ?= demo
 FUZZ_SECONDS ?= 60
 MONKEY_MINUTES ?= 30
 MONKEY_SEED ?= 1
+CRASH_KILLS  ?= 1000
+CRASH_SEED   ?= 1
+CRASH_POINTS ?= 200
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps build build-asan test test-fast bench run fuzz monkey format clean package
+.PHONY: deps build build-asan test test-fast bench run fuzz crash monkey format clean package
 
 deps:
 	@./scripts/deps.sh
@@ -48,9 +51,22 @@ bench: deps
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_FUZZ=ON -DQOR_SANITIZE=ON -DQOR_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_table
-	mkdir -p $(FUZZ_BUILD)/corpus
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_table fuzz_journal fuzz_store_ops
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/corpus-journal $(FUZZ_BUILD)/corpus-store-ops
 	$(FUZZ_BUILD)/fuzz/fuzz_table $(FUZZ_BUILD)/corpus fuzz/corpus -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=1024
+	$(FUZZ_BUILD)/fuzz/fuzz_journal $(FUZZ_BUILD)/corpus-journal -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=1024
+	$(FUZZ_BUILD)/fuzz/fuzz_store_ops $(FUZZ_BUILD)/corpus-store-ops -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=1024
+
+# The long crash runs: CRASH_KILLS random kills over every writing action,
+# then the power-cut states of CRASH_POINTS moments of one logged run (see
+# tests/app/crash_harness.py; short runs of both are in `make test`).
+crash: build
+	/usr/bin/python3 tests/app/crash_harness.py kill --kills $(CRASH_KILLS) --seed $(CRASH_SEED) \
+	  --qor $(BUILD)/app/qor --qortool $(BUILD)/tools/qortool --shim $(BUILD)/tests/app/libfile_ops_shim.so \
+	  --work $(BUILD)/crash_runs/long-kills
+	/usr/bin/python3 tests/app/crash_harness.py power --points $(CRASH_POINTS) --seed $(CRASH_SEED) \
+	  --qor $(BUILD)/app/qor --qortool $(BUILD)/tools/qortool --shim $(BUILD)/tests/app/libfile_ops_shim.so \
+	  --work $(BUILD)/crash_runs/long-power
 
 # The long monkey run under ASan+UBSan: two thirds of MONKEY_MINUTES
 # offscreen, one third on Xvfb with openbox; each run's seed follows the

@@ -11,6 +11,7 @@
 #include "forms/program.h"
 #include "forms/program_ending.h"
 #include "store/folder_lock.h"
+#include "store/journal.h"
 
 namespace qor::app {
 
@@ -60,7 +61,11 @@ int runQor(const RunOptions& options)
         return stopAtStart(program, "The working folder " + folder.string() +
                                         " is in use by another copy of the program, or cannot be opened. "
                                         "This copy stops.");
-    program.gui.runProgram("MAIN", [&] { MAIN(program); });
+    program.gui.runProgram("MAIN", [&] {
+        // An action a crash cut short is finished before any table opens.
+        store::finishPendingJournal(folder);
+        MAIN(program);
+    });
     return program.gui.exitCode();
 }
 

@@ -1,6 +1,8 @@
 // Sales benchmarks, each beside the baseline it is judged against, in the
 // same run and on the same working folder:
 //   Checkout/1000 vs LedgerAppendOnly/1000   (target: within 3x)
+//   CheckoutCommitted/1000 vs LedgerAppendCommitted/1000, the same up to
+//   the action boundary, commit included (target: within 3x)
 //   CartSumUp/1000: the cart totals over the same cart.
 // Checkout is the whole "Pay Now": the receipt file and the printer job
 // (a job file in printer/LPT2), the 1,000 ledger records, the appointment
@@ -109,6 +111,50 @@ void BM_LedgerAppendOnly(benchmark::State& state)
     p.closeFiles();
 }
 
+// The same two up to the action boundary: the checkout's commit (its ledger
+// lines, appointment and emptied cart as one unit through the journal)
+// against the same ledger lines appended and committed alone.
+void BM_CheckoutCommitted(benchmark::State& state)
+{
+    qor::forms::Program p(folder());
+    start(p);
+    for (auto _ : state) {
+        fillCart(p, state.range(0));
+        p.areas.commitAll();
+        const Clock::time_point begin = Clock::now();
+        qor::sales::PAYBILL(p);
+        p.areas.commitAll();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+    }
+    p.closeFiles();
+}
+
+void BM_LedgerAppendCommitted(benchmark::State& state)
+{
+    qor::forms::Program p(folder());
+    start(p);
+    const qor::Value today(p.output.DATE());
+    const qor::Value customer("Smith, John");
+    for (auto _ : state) {
+        p.areas.commitAll();
+        const Clock::time_point begin = Clock::now();
+        qor::store::WorkAreas& a = p.areas;
+        a.DBSELECTAREA(7);
+        for (std::int64_t i = 0; i < state.range(0); ++i) {
+            a.DBAPPEND();
+            a.assignByAlias("SAVECART", "TRANSNAME", customer);
+            a.assignByAlias("SAVECART", "ITEM", qor::Value("Item " + std::to_string(i)));
+            a.assignByAlias("SAVECART", "COST", price(i));
+            a.assignByAlias("SAVECART", "QUANTITY", quantity(i));
+            a.assignByAlias("SAVECART", "TRANSACTIO", today);
+            a.assignByAlias("SAVECART", "STOCAT", qor::Value(category(i)));
+        }
+        a.commitAll();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+    }
+    p.closeFiles();
+}
+
 void BM_CartSumUp(benchmark::State& state)
 {
     qor::forms::Program p(folder());
@@ -126,4 +172,6 @@ void BM_CartSumUp(benchmark::State& state)
 
 BENCHMARK(BM_Checkout)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_LedgerAppendOnly)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CheckoutCommitted)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LedgerAppendCommitted)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_CartSumUp)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);

@@ -69,6 +69,13 @@ void ByteSink::flush()
     writeAll(pending);
 }
 
+void ByteSink::sync()
+{
+    flush();
+    if (fd_ >= 0 && ::fsync(fd_) != 0)
+        throw RuntimeError("TERM", kWriteErrorCode, "Write error", name_, errno);
+}
+
 void ByteSink::close()
 {
     if (fd_ < 0)

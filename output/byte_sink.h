@@ -35,6 +35,8 @@ public:
 
     void write(std::string_view bytes);
     void flush();
+    // Flushes and syncs the file to the disk (fsync).
+    void sync();
     // Flushes and closes; the sink is closed afterwards even when this throws.
     void close();
 

@@ -224,14 +224,32 @@ void TextOutput::setAlternateFile(const Value& name, bool append)
     }
     alternate_ = std::move(sink);
     alternateName_ = name.text();
+    alternateFolder_ = path.parent_path().empty() ? "." : path.parent_path().string();
 }
 
 void TextOutput::closeAlternateFile()
 {
     if (!alternate_.isOpen())
         return;
+    // On the disk, name and all, once closed: a receipt the operator saw
+    // finish survives a power cut.
     alternate_.write(std::string_view(&kEndOfFile, 1));
+    const std::string name = alternate_.name();
+    try {
+        alternate_.sync();
+    } catch (...) {
+        alternate_.close();
+        throw;
+    }
     alternate_.close();
+    const int folder = ::open(alternateFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || ::fsync(folder) != 0) {
+        const int error = errno;
+        if (folder >= 0)
+            ::close(folder);
+        throw RuntimeError("TERM", 2016, "Write error", name, error);
+    }
+    ::close(folder);
 }
 
 // --- the printer

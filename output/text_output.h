@@ -132,6 +132,7 @@ private:
 
     bool alternateOn_ = false;
     std::string alternateName_;
+    std::string alternateFolder_;  // where the file's name lives, synced at its close
     ByteSink alternate_;
 
     bool printerOn_ = false;

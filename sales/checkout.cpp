@@ -77,7 +77,7 @@ void PAYBILL(forms::Program& p)
     output::AlternateCapture file(p.output, fileName);
     try {
         writeReceipt(p, ReceiptCopy::File, heading, "  ");
-        file.finish();
+        file.close();  // closed, so synced before the sale is recorded
         output::PrinterJob job(p.output);
         writeReceipt(p, ReceiptCopy::Printer, heading, "  ");
         job.finish();

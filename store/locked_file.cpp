@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "store/errors.h"
 
@@ -30,6 +32,24 @@ LockedFile::Outcome lockOrFail(int fd, int& osError, bool shared = false)
     return LockedFile::Outcome::Failed;
 }
 
+// The file's own bytes, looping over short reads.
+std::size_t readPlain(int fd, const std::string& name, std::uint64_t offset, std::span<char> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw readError(name, errno);
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 }  // namespace
 
 LockedFile::~LockedFile()
@@ -38,7 +58,7 @@ LockedFile::~LockedFile()
 }
 
 LockedFile::LockedFile(LockedFile&& other) noexcept
-    : fd_(other.fd_), name_(std::move(other.name_)), written_(other.written_)
+    : fd_(other.fd_), name_(std::move(other.name_)), written_(other.written_), held_(std::move(other.held_))
 {
     other.fd_ = -1;
     other.written_ = false;
@@ -51,6 +71,7 @@ LockedFile& LockedFile::operator=(LockedFile&& other) noexcept
         fd_ = other.fd_;
         name_ = std::move(other.name_);
         written_ = other.written_;
+        held_ = std::move(other.held_);
         other.fd_ = -1;
         other.written_ = false;
     }
@@ -112,6 +133,8 @@ LockedFile::Outcome LockedFile::createNew(const std::filesystem::path& path, std
 
 std::uint64_t LockedFile::size() const
 {
+    if (held_)
+        return held_->size;
     struct stat info {};
     if (::fstat(fd_, &info) != 0)
         throw readError(name_, errno);
@@ -120,23 +143,43 @@ std::uint64_t LockedFile::size() const
 
 std::size_t LockedFile::readAt(std::uint64_t offset, std::span<char> bytes) const
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw readError(name_, errno);
+    if (held_ && hasHeld()) {
+        // The committed bytes (up to a cut), zeros past them, then every
+        // held extent over the range.
+        const Held& h = *held_;
+        if (offset >= h.size)
+            return 0;
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), h.size - offset));
+        const std::uint64_t end = offset + length;
+        const std::uint64_t committed = std::min(h.diskSize, h.cutAt.value_or(h.diskSize));
+        std::size_t fromDisk = 0;
+        if (offset < committed) {
+            const auto want = static_cast<std::size_t>(std::min(end, committed) - offset);
+            fromDisk = readPlain(fd_, name_, offset, bytes.first(want));
         }
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(fromDisk),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(length), '\0');
+        auto it = h.extents.upper_bound(offset);
+        if (it != h.extents.begin())
+            --it;
+        for (; it != h.extents.end() && it->first < end; ++it) {
+            const std::uint64_t from = std::max(offset, it->first);
+            const std::uint64_t to = std::min(end, it->first + it->second.size());
+            if (from < to)
+                std::memcpy(bytes.data() + (from - offset), it->second.data() + (from - it->first),
+                            static_cast<std::size_t>(to - from));
+        }
+        return length;
     }
-    return done;
+    return readPlain(fd_, name_, offset, bytes);
 }
 
 void LockedFile::writeAt(std::uint64_t offset, std::span<const char> bytes)
 {
+    if (held_) {
+        holdWrite(offset, bytes);
+        return;
+    }
     written_ = true;
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -152,6 +195,10 @@ void LockedFile::writeAt(std::uint64_t offset, std::span<const char> bytes)
 
 void LockedFile::truncate(std::uint64_t size)
 {
+    if (held_) {
+        holdCut(size);
+        return;
+    }
     written_ = true;
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
         throw writeError(name_, errno);
@@ -175,6 +222,124 @@ void LockedFile::close()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    held_.reset();
+}
+
+void LockedFile::holdWrites()
+{
+    if (held_)
+        return;
+    const std::uint64_t now = size();
+    held_ = std::make_unique<Held>();
+    held_->size = held_->diskSize = now;
+}
+
+bool LockedFile::heldOver(std::uint64_t offset, std::uint64_t length) const
+{
+    if (!held_)
+        return false;
+    const Held& h = *held_;
+    const std::uint64_t end = offset + length;
+    if (end > std::min(h.diskSize, h.cutAt.value_or(h.diskSize)))
+        return true;
+    auto it = h.extents.upper_bound(offset);
+    if (it != h.extents.begin()) {
+        auto before = std::prev(it);
+        if (before->first + before->second.size() > offset)
+            return true;
+    }
+    return it != h.extents.end() && it->first < end;
+}
+
+void LockedFile::holdWrite(std::uint64_t offset, std::span<const char> bytes)
+{
+    if (bytes.empty())
+        return;
+    Held& h = *held_;
+    const std::uint64_t end = offset + bytes.size();
+    auto& extents = h.extents;
+    // The extents that overlap or touch [offset, end] become one.
+    auto first = extents.upper_bound(offset);
+    if (first != extents.begin()) {
+        auto before = std::prev(first);
+        if (before->first + before->second.size() >= offset)
+            first = before;
+    }
+    auto last = first;
+    while (last != extents.end() && last->first <= end)
+        ++last;
+    if (first != extents.end() && std::next(first) == last && first->first <= offset) {
+        // Within or at the end of one extent (an append): grown in place.
+        std::string& text = first->second;
+        const auto at = static_cast<std::size_t>(offset - first->first);
+        if (text.size() < at + bytes.size())
+            text.resize(at + bytes.size());
+        std::memcpy(text.data() + at, bytes.data(), bytes.size());
+    } else {
+        std::uint64_t start = offset;
+        std::uint64_t stop = end;
+        for (auto it = first; it != last; ++it) {
+            start = std::min(start, it->first);
+            stop = std::max(stop, it->first + it->second.size());
+        }
+        std::string merged(static_cast<std::size_t>(stop - start), '\0');
+        for (auto it = first; it != last; ++it)
+            std::memcpy(merged.data() + (it->first - start), it->second.data(), it->second.size());
+        std::memcpy(merged.data() + (offset - start), bytes.data(), bytes.size());
+        extents.erase(first, last);
+        extents.emplace(start, std::move(merged));
+    }
+    h.size = std::max(h.size, end);
+}
+
+void LockedFile::holdCut(std::uint64_t size)
+{
+    Held& h = *held_;
+    if (size < std::min(h.diskSize, h.cutAt.value_or(h.diskSize)))
+        h.cutAt = size;
+    auto& extents = h.extents;
+    for (auto it = extents.lower_bound(size); it != extents.end();)
+        it = extents.erase(it);
+    if (!extents.empty()) {
+        auto lastExtent = std::prev(extents.end());
+        if (lastExtent->first + lastExtent->second.size() > size)
+            lastExtent->second.resize(static_cast<std::size_t>(size - lastExtent->first));
+    }
+    h.size = size;
+}
+
+void LockedFile::applyHeld()
+{
+    if (!hasHeld())
+        return;
+    auto h = std::move(held_);  // plain writes below
+    try {
+        if (h->cutAt)
+            truncate(*h->cutAt);
+        for (auto it = h->extents.rbegin(); it != h->extents.rend(); ++it)
+            writeAt(it->first, it->second);
+        std::uint64_t reached = h->cutAt.value_or(h->diskSize);
+        if (!h->extents.empty()) {
+            const auto& lastExtent = *h->extents.rbegin();
+            reached = std::max(reached, lastExtent.first + lastExtent.second.size());
+        }
+        if (reached != h->size)
+            truncate(h->size);
+    } catch (...) {
+        held_ = std::move(h);
+        throw;
+    }
+    held_ = std::make_unique<Held>();
+    held_->size = held_->diskSize = h->size;
+}
+
+void LockedFile::dropHeld()
+{
+    if (!held_)
+        return;
+    const std::uint64_t disk = held_->diskSize;
+    held_ = std::make_unique<Held>();
+    held_->size = held_->diskSize = disk;
 }
 
 FileMapping::~FileMapping()

@@ -12,10 +12,20 @@
 // The file remembers whether it was written since its last sync, so a sync
 // at the end of an operator's action costs nothing for the files it did not
 // change.
+//
+// Held writes (tables and memo files of the program, see store/journal.h):
+// after holdWrites(), writes and cuts wait in memory until applyHeld() hands
+// them to the OS; reads and size() see them at once, so the program works on
+// its own changes while the disk still holds the last committed state. The
+// held bytes are kept as non-overlapping extents, merged as they arrive, so
+// a thousand appends are one extent and a read costs a map look-up.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,11 +74,44 @@ public:
     bool written() const { return written_; }
     void close();
 
+    // --- held writes
+    // What waits for the disk: a cut of the file's committed bytes (bytes
+    // at and past `cutAt` are gone), the extents written since (offset ->
+    // bytes) and the size the file then has.
+    struct Held {
+        std::optional<std::uint64_t> cutAt;
+        std::map<std::uint64_t, std::string> extents;
+        std::uint64_t size = 0;      // the file's size as reads see it
+        std::uint64_t diskSize = 0;  // the size on the disk (only we write it)
+    };
+    // From now on writes and cuts are held (reads see them).
+    void holdWrites();
+    bool holding() const { return held_ != nullptr; }
+    // Something waits for the disk.
+    bool hasHeld() const
+    {
+        return held_ && (held_->cutAt || !held_->extents.empty() || held_->size != held_->diskSize);
+    }
+    const Held* held() const { return held_.get(); }
+    // True when reading [offset, offset + length) needs the held bytes (an
+    // extent overlaps it, or it lies past the committed bytes): a mapping of
+    // the file would not show them.
+    bool heldOver(std::uint64_t offset, std::uint64_t length) const;
+    // Hands the held changes to the OS: the cut, the extents from the last
+    // to the first (a header's count after the records it counts), the final
+    // size. No sync; holding goes on. DBFNTX/1011 on failure.
+    void applyHeld();
+    // Forgets the held changes (the file is being replaced as a whole).
+    void dropHeld();
+
 private:
     LockedFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    void holdWrite(std::uint64_t offset, std::span<const char> bytes);
+    void holdCut(std::uint64_t size);
     int fd_ = -1;
     std::string name_;
     bool written_ = false;
+    std::unique_ptr<Held> held_;
 };
 
 // A read-only shared mapping of a file's first `length` bytes. It sees the
@@ -110,7 +153,7 @@ struct Replacement {
     std::filesystem::path target;
 };
 // Synced: the new content is on disk before the rename and the rename
-// before the call returns (tables, memo files). Rebuildable: no syncs, for
+// before the call returns. Rebuildable: no syncs, for
 // a file made again from the table whenever it is needed (the name index,
 // rebuilt at every start-up), where a power cut can cost nothing.
 enum class Durability { Synced, Rebuildable };

@@ -58,7 +58,7 @@ std::string headerBytes(MemoKind kind, std::uint32_t nextFree)
 }  // namespace
 
 MemoFile::MemoFile(LockedFile file, std::filesystem::path path, MemoKind kind, std::uint32_t blockSize)
-    : file_(std::move(file)), path_(std::move(path)), kind_(kind), blockSize_(blockSize)
+    : file_{std::move(file), path, std::nullopt}, path_(std::move(path)), kind_(kind), blockSize_(blockSize)
 {
 }
 
@@ -111,20 +111,20 @@ std::string MemoFile::read(std::uint32_t block) const
 {
     if (block == 0)
         return {};
-    const std::uint64_t size = file_.size();
+    const std::uint64_t size = file_.file.size();
     const std::uint64_t offset = static_cast<std::uint64_t>(block) * blockSize_;
     if (offset < kMemoHeaderSize || offset >= size)
         throw corruptionError(displayName());
     if (kind_ == MemoKind::Fpt) {
         unsigned char head[kFptBlockHeaderSize];
         if (offset + kFptBlockHeaderSize > size ||
-            file_.readAt(offset, std::span(reinterpret_cast<char*>(head), sizeof head)) < sizeof head)
+            file_.file.readAt(offset, std::span(reinterpret_cast<char*>(head), sizeof head)) < sizeof head)
             throw corruptionError(displayName());
         const std::uint64_t length = beU32(head + 4);
         if (length > size - offset - kFptBlockHeaderSize)
             throw corruptionError(displayName());
         std::string text(static_cast<std::size_t>(length), '\0');
-        file_.readAt(offset + kFptBlockHeaderSize, std::span(text.data(), text.size()));
+        file_.file.readAt(offset + kFptBlockHeaderSize, std::span(text.data(), text.size()));
         return text;
     }
     // dBASE III: the text runs to its first 0x1A; reads go in chunks so a
@@ -133,7 +133,7 @@ std::string MemoFile::read(std::uint32_t block) const
     char chunk[kReadChunk];
     std::uint64_t at = offset;
     while (at < size) {
-        const std::size_t n = file_.readAt(
+        const std::size_t n = file_.file.readAt(
             at, std::span(chunk, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, size - at))));
         if (n == 0)
             break;
@@ -149,12 +149,12 @@ std::string MemoFile::read(std::uint32_t block) const
 std::uint64_t MemoFile::freshBlock() const
 {
     unsigned char head[4] = {};
-    file_.readAt(0, std::span(reinterpret_cast<char*>(head), sizeof head));
+    file_.file.readAt(0, std::span(reinterpret_cast<char*>(head), sizeof head));
     const std::uint64_t nextFree = kind_ == MemoKind::Fpt ? beU32(head) : leU32(head);
     // Past the header and past whatever the file holds: a stale next-free
     // number (another writer's, or one this store never got to update) must
     // never let a new text overwrite a block in use.
-    const std::uint64_t pastEnd = (file_.size() + blockSize_ - 1) / blockSize_;
+    const std::uint64_t pastEnd = (file_.file.size() + blockSize_ - 1) / blockSize_;
     const std::uint64_t pastHeader = (kMemoHeaderSize + blockSize_ - 1) / blockSize_;
     return std::max({nextFree, pastEnd, pastHeader});
 }
@@ -180,21 +180,27 @@ std::uint32_t MemoFile::write(std::string_view text)
         throw writeError(displayName(), EFBIG);
     // 1. the text in fresh blocks; 2. the next-free number. The caller then
     // writes the pointer, so an interruption anywhere leaves the old text.
-    file_.writeAt(block * blockSize_, bytes);
+    file_.file.writeAt(block * blockSize_, bytes);
     char next[4];
     const auto nextFree = static_cast<std::uint32_t>(block + blocks);
     if (kind_ == MemoKind::Fpt)
         putBeU32(next, nextFree);
     else
         putLeU32(next, nextFree);
-    file_.writeAt(0, std::span(next, 4));
+    file_.file.writeAt(0, std::span(next, 4));
     return static_cast<std::uint32_t>(block);
 }
 
 void MemoFile::replaceWithEmpty()
 {
-    LockedFile fresh = replaceFileAtomically(path_, displayName(), emptyFileBytes(kind_));
-    file_ = std::move(fresh);
+    if (!file_.file.holding()) {
+        file_.file = replaceFileAtomically(path_, displayName(), emptyFileBytes(kind_));
+    } else {
+        Replacement r = beginReplacement(path_, displayName());
+        const std::string bytes = emptyFileBytes(kind_);
+        r.file.writeAt(0, std::span(bytes.data(), bytes.size()));
+        file_.swapIn(std::move(r));
+    }
     if (kind_ == MemoKind::Fpt)
         blockSize_ = kFptBlockSize;
 }

@@ -33,6 +33,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/journal.h"
 #include "store/locked_file.h"
 #include "store/table_format.h"
 
@@ -51,24 +52,27 @@ public:
     static std::string emptyFileBytes(MemoKind kind);
 
     MemoKind kind() const { return kind_; }
-    const std::string& displayName() const { return file_.displayName(); }
+    const std::string& displayName() const { return file_.file.displayName(); }
 
     // The text in block `block` (block 0: no memo, empty text).
     std::string read(std::uint32_t block) const;
     // Stores the text in fresh blocks and returns the first block number
     // (0 for the empty text, which needs no block).
     std::uint32_t write(std::string_view text);
-    // Replaces the file by an empty one, atomically, keeping the lock.
+    // Replaces the file by an empty one, atomically, keeping the lock: at
+    // the commit when writes are held, at once otherwise.
     void replaceWithEmpty();
-    // Syncs the file when it was written since its last sync.
-    void sync() { file_.syncIfWritten(); }
+    // From now on writes wait for the action's commit (see store/journal.h).
+    void holdWrites() { file_.file.holdWrites(); }
+    StoreFile& storeFile() { return file_; }
+    const StoreFile& storeFile() const { return file_; }
     const std::filesystem::path& path() const { return path_; }
 
 private:
     MemoFile(LockedFile file, std::filesystem::path path, MemoKind kind, std::uint32_t blockSize);
     std::uint64_t freshBlock() const;  // the first block past every used one
 
-    LockedFile file_;
+    StoreFile file_;
     std::filesystem::path path_;
     MemoKind kind_;
     std::uint32_t blockSize_;

@@ -32,7 +32,7 @@ void removeLeftover(const std::filesystem::path& file)
 
 Table::Table(LockedFile file, std::filesystem::path path, TableHeader header, std::string headerBytes,
              std::unique_ptr<MemoFile> memo)
-    : file_(std::move(file)),
+    : file_{std::move(file), path, std::nullopt},
       path_(std::move(path)),
       header_(std::move(header)),
       headerBytes_(std::move(headerBytes)),
@@ -86,9 +86,13 @@ std::unique_ptr<Table> Table::open(const std::filesystem::path& path, std::strin
             removeLeftover(table->memo_->path());
         char mark = kEndOfFileMark;
         if (size == end + 1)
-            table->file_.readAt(end, std::span(&mark, 1));
+            table->file_.file.readAt(end, std::span(&mark, 1));
         if (size > end + 1 || mark != kEndOfFileMark)
             table->cutUncounted(end);
+        // From here on every change waits for the action's commit.
+        table->file_.file.holdWrites();
+        if (table->memo_)
+            table->memo_->holdWrites();
     }
     return table;
 }
@@ -99,9 +103,9 @@ void Table::cutUncounted(std::uint64_t end)
     //    reader stops at the counted records. 2. The file cut after it.
     // 3. Synced, so the mended table is what a crash leaves too.
     const char mark = kEndOfFileMark;
-    file_.writeAt(end, std::span(&mark, 1));
-    file_.truncate(end + 1);
-    file_.sync();
+    file_.file.writeAt(end, std::span(&mark, 1));
+    file_.file.truncate(end + 1);
+    file_.file.sync();
 }
 
 void Table::create(const std::filesystem::path& path, MemoKind memo, const std::vector<FieldInfo>& fields)
@@ -147,13 +151,19 @@ std::string_view Table::record(std::int64_t recno) const
     if (recno >= blockFirst_ && recno < blockFirst_ + blockCount_)
         return std::string_view(block_.data() + static_cast<std::size_t>(recno - blockFirst_) * length, length);
     if (!inOrder) {
-        // A jump: the mapping covers every counted record (checked against
-        // the file size when the table was opened, and grown only by our own
-        // appends).
-        const std::uint64_t end = offsetOf(recno) + length;
-        if (map_.length() < end)
-            map_ = FileMapping::map(file_, offsetOf(recordCount() + 1));
-        return std::string_view(map_.data() + offsetOf(recno), length);
+        // A jump: the mapping covers the committed records (checked against
+        // the file size when the table was opened); a record with held
+        // changes, or appended since the commit, is read with them.
+        const std::uint64_t at = offsetOf(recno);
+        if (file_.file.heldOver(at, length)) {
+            jump_.resize(length);
+            if (file_.file.readAt(at, std::span(jump_.data(), length)) < length)
+                throw corruptionError(name());
+            return jump_;
+        }
+        if (map_.length() < at + length)
+            map_ = FileMapping::map(file_.file, std::min<std::uint64_t>(offsetOf(recordCount() + 1), committedSize()));
+        return std::string_view(map_.data() + at, length);
     }
     const auto perBlock = static_cast<std::int64_t>(std::max<std::size_t>(1, kBlockBytes / length));
     // Reading backwards (a grid paging up, skipping back) gets the block
@@ -163,7 +173,7 @@ std::string_view Table::record(std::int64_t recno) const
         first = std::max<std::int64_t>(1, recno - perBlock + 1);
     const std::int64_t count = std::min(perBlock, recordCount() - first + 1);
     block_.resize(static_cast<std::size_t>(count) * length);
-    const std::size_t got = file_.readAt(offsetOf(first), std::span(block_.data(), block_.size()));
+    const std::size_t got = file_.file.readAt(offsetOf(first), std::span(block_.data(), block_.size()));
     if (got < block_.size())
         throw corruptionError(name());  // the file shrank under us
     blockFirst_ = first;
@@ -221,20 +231,46 @@ std::string Table::blankRecord() const
 void Table::stampToday()
 {
     if (stampDate(std::span(headerBytes_.data(), 4), today_()))
-        file_.writeAt(1, std::span<const char>(headerBytes_.data() + 1, 3));
+        file_.file.writeAt(1, std::span<const char>(headerBytes_.data() + 1, 3));
 }
 
 void Table::sync()
 {
-    // The memo file first: the records point into its blocks.
+    std::vector<StoreFile*> files;
+    storeFiles(files);
+    commitAction(path_.parent_path(), files);
+    afterCommit();
+}
+
+void Table::storeFiles(std::vector<StoreFile*>& out)
+{
     if (memo_)
-        memo_->sync();
-    file_.syncIfWritten();
+        out.push_back(&memo_->storeFile());
+    out.push_back(&file_);
+}
+
+bool Table::hasPendingChanges() const
+{
+    return file_.pending() || (memo_ && memo_->storeFile().pending());
+}
+
+void Table::afterCommit()
+{
+    // A replacement renamed into place: the mapping was of the new file
+    // already, so it stays good.
+}
+
+std::uint64_t Table::committedSize() const
+{
+    const LockedFile::Held* held = file_.file.held();
+    if (held == nullptr)
+        return file_.file.size();
+    return std::min(held->diskSize, held->cutAt.value_or(held->diskSize));
 }
 
 void Table::writeRecord(std::int64_t recno, std::string_view bytes)
 {
-    file_.writeAt(offsetOf(recno), bytes);
+    file_.file.writeAt(offsetOf(recno), bytes);
     stampToday();
     if (recno >= blockFirst_ && recno < blockFirst_ + blockCount_)
         std::memcpy(block_.data() + static_cast<std::size_t>(recno - blockFirst_) * header_.recordLength, bytes.data(),
@@ -248,10 +284,10 @@ std::int64_t Table::appendRecord(std::string_view bytes)
     //    until the count says so. 2. The count (with the date).
     std::string withMark(bytes);
     withMark.push_back(kEndOfFileMark);
-    file_.writeAt(offsetOf(recno), withMark);
+    file_.file.writeAt(offsetOf(recno), withMark);
     std::span<char> stamp(headerBytes_.data(), 8);
     stampHeader(stamp, static_cast<std::uint32_t>(recno), today_());
-    file_.writeAt(1, std::span<const char>(headerBytes_.data() + 1, 7));
+    file_.file.writeAt(1, std::span<const char>(headerBytes_.data() + 1, 7));
     header_.recordCount = static_cast<std::uint32_t>(recno);
     return recno;
 }
@@ -283,9 +319,12 @@ void Table::rewrite(Keep keep)
     stampHeader(std::span(newHeader.data(), 8), kept, today_());
     replacement.file.writeAt(0, std::span<const char>(newHeader.data(), 8));
     // Swap in: the new file is locked before the rename, the old one is
-    // unlocked (closed) only after it.
-    LockedFile fresh = finishReplacement(std::move(replacement));
-    file_ = std::move(fresh);
+    // unlocked (closed) only after it, at the commit. The old file's held
+    // changes are in the new one (read through record() above).
+    if (file_.file.holding())
+        file_.swapIn(std::move(replacement));
+    else
+        file_.file = finishReplacement(std::move(replacement));
     headerBytes_ = std::move(newHeader);
     header_.recordCount = kept;
     blockFirst_ = blockCount_ = 0;

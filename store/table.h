@@ -9,22 +9,22 @@
 //    to a record elsewhere (key order, a grid page) reads it through a
 //    read-only mapping of the record area, so neither way costs more than
 //    the bytes it touches.
-//  - Writes are ordered so that killing the process at any moment leaves a
-//    table that opens and whose header agrees with the file: an appended
-//    record's bytes go first, the record count after; a memo text goes to
-//    fresh blocks first, the pointer after (by the work area's write-back).
-//  - pack() and zap() build the new table beside the old one, sync it and
-//    rename it over the old one with the lock held throughout: a crash
-//    leaves the old table or the new one, never a mix.
+//  - An exclusive opening holds every write in memory until the action's
+//    commit (store/journal.h): the disk keeps the last committed state, and
+//    killing the process or cutting the power at any moment leaves each
+//    action wholly in the files or wholly absent. Within the held changes an
+//    appended record's bytes go first, the record count after; a memo text
+//    goes to fresh blocks first, the pointer after.
+//  - pack() and zap() build the new table beside the old one (synced) and
+//    the commit renames it over the old one, with the lock held throughout:
+//    a crash leaves the old table or the new one, never a mix.
 //  - Opening (exclusively) mends what a crash can leave: bytes after the
 //    counted records (an append killed before its count was written, which
 //    dbfread would read as one more record) are cut off and the end mark
 //    put back, and a leftover "*.new" of an interrupted pack or zap is
 //    removed, so every tool then reads the same records.
-//  - Writes reach the operating system at once but the disk only at sync():
-//    one fsync per file written since the last one (the memo file first,
-//    whose blocks the records point to). The work areas sync at the end of
-//    every operator action (WorkAreas::commitAll).
+//  - Writes reach the disk only at the commit: sync() for this table alone,
+//    WorkAreas::commitAll for every table at the end of an operator action.
 //  - Every write (append, record write-back, pack, zap) sets the header's
 //    date of last update to today as the program's clock tells it.
 //  - A read-only opening (qortool) takes a shared lock, writes nothing,
@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "core/value.h"
+#include "store/journal.h"
 #include "store/locked_file.h"
 #include "store/memo_file.h"
 #include "store/table_format.h"
@@ -66,7 +67,7 @@ public:
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
 
-    const std::string& name() const { return file_.displayName(); }
+    const std::string& name() const { return file_.file.displayName(); }
     const std::filesystem::path& path() const { return path_; }
     const TableHeader& header() const { return header_; }
     const std::vector<FieldInfo>& fields() const { return header_.fields; }
@@ -82,9 +83,13 @@ public:
 
     // Where the date of last update comes from (the system clock unless set).
     void setToday(std::function<Date()> today) { today_ = std::move(today); }
-    // Every file written since the last sync to the disk: the memo file
-    // first, then the table. Nothing when nothing was written.
+    // Commits this table's pending changes as one action of its own (see
+    // store/journal.h). Nothing when nothing changed.
     void sync();
+    // The files whose changes an action commits (the memo file, the table),
+    // for WorkAreas::commitAll to commit several tables as one action.
+    void storeFiles(std::vector<StoreFile*>& out);
+    bool hasPendingChanges() const;
 
     // The raw bytes of record `recno` (1..recordCount()), valid until the
     // next call on this table.
@@ -121,12 +126,14 @@ private:
     // the end mark back.
     void cutUncounted(std::uint64_t end);
     void stampToday();  // the header date, when it is not today's already
+    void afterCommit();
+    std::uint64_t committedSize() const;  // the table file's bytes on the disk
     // Builds a new table beside this one from the records `keep` accepts
     // and swaps it in.
     template <class Keep>
     void rewrite(Keep keep);
 
-    LockedFile file_;
+    StoreFile file_;
     std::filesystem::path path_;
     TableHeader header_;
     std::string headerBytes_;  // as read, so a rewrite keeps every byte of it
@@ -136,7 +143,8 @@ private:
 
     // The block buffer: whole records blockFirst_ .. + blockCount_ - 1.
     mutable std::vector<char> block_;
-    mutable FileMapping map_;  // the records up to some count, for jumps
+    mutable FileMapping map_;   // the committed records up to some count, for jumps
+    mutable std::string jump_;  // a record read by a jump over held changes
     mutable std::int64_t lastRead_ = 0;
     mutable std::int64_t blockFirst_ = 0;
     mutable std::int64_t blockCount_ = 0;

@@ -4,6 +4,7 @@
 
 #include "store/errors.h"
 #include "store/field_codec.h"
+#include "store/journal.h"
 #include "store/key_index.h"
 #include "store/table.h"
 
@@ -86,7 +87,10 @@ public:
     }
 };
 
-WorkArea::WorkArea(int number, const StoreSettings& settings) : number_(number), settings_(settings) {}
+WorkArea::WorkArea(int number, const StoreSettings& settings, ActionJournal* journal)
+    : number_(number), settings_(settings), journal_(journal)
+{
+}
 
 WorkArea::~WorkArea() = default;
 
@@ -199,12 +203,23 @@ void WorkArea::writeBack()
     t.dirty = false;
 }
 
+Table* WorkArea::openTable()
+{
+    return table_ ? table_->table.get() : nullptr;
+}
+
 void WorkArea::commit()
 {
     if (!table_)
         return;
     writeBack();
-    table_->table->sync();
+    if (journal_ == nullptr) {
+        table_->table->sync();
+        return;
+    }
+    std::vector<StoreFile*> files;
+    table_->table->storeFiles(files);
+    journal_->commit(files);
 }
 
 void WorkArea::close()

@@ -21,8 +21,10 @@
 // index rebuild, at writeBack(), commit() and close (the write-back points).
 // A record is written back in this order: new memo texts to fresh memo
 // blocks, then the record bytes with their pointers, then the index keys.
-// commit() and close() then sync the files written to the disk; moving and
-// writeBack() leave that to the next commit (one sync per operator action,
+// The table holds those writes in memory until a commit (store/journal.h):
+// commit() and close() commit this table's changes as one unit; the action
+// boundary (WorkAreas::commitAll) commits every table's as one. Moving and
+// writeBack() leave that to the next commit (one commit per operator action,
 // not per record, so bulk work keeps its speed).
 //
 // Field writes check the value first (DBFNTX/1020 wrong kind, or a memo
@@ -49,10 +51,13 @@ namespace qor::store {
 
 class OpenTable;  // the open table, memo and index files of one area
 class Table;
+class ActionJournal;
 
 class WorkArea {
 public:
-    WorkArea(int number, const StoreSettings& settings);
+    // `journal`: the one the area's commits go through (nullptr: the table
+    // commits through a journal of its own).
+    WorkArea(int number, const StoreSettings& settings, ActionJournal* journal = nullptr);
     ~WorkArea();
     WorkArea(const WorkArea&) = delete;
     WorkArea& operator=(const WorkArea&) = delete;
@@ -136,20 +141,21 @@ public:
 
     // --- write-back and closing
     void writeBack();  // pending changes of the current record to the file
-    // Writes back and syncs the table and memo file to the disk when they
-    // were written since the last sync; nothing at all in an empty area or
-    // when nothing changed.
+    // Writes back and commits the table's and memo file's changes as one
+    // unit; nothing at all in an empty area or when nothing changed.
     void commit();
     void close();  // commits, saves a changed index, empties the area
 
 private:
     friend class WorkAreas;
+    Table* openTable();  // nullptr when the area is empty
     void open(std::unique_ptr<Table> table, std::string alias);
     OpenTable& require(const char* operation) const;
     const FieldInfo& fieldAt(int fieldIndex) const;
 
     int number_;
     const StoreSettings& settings_;
+    ActionJournal* journal_;
     std::unique_ptr<OpenTable> table_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "core/names.h"
 #include "store/errors.h"
+#include "store/journal.h"
 #include "store/table.h"
 
 namespace qor::store {
@@ -32,7 +33,7 @@ std::string aliasOf(const std::string& fileName)
 
 }  // namespace
 
-WorkAreas::WorkAreas(std::filesystem::path workingFolder) : folder_(std::move(workingFolder)) {}
+WorkAreas::WorkAreas(std::filesystem::path workingFolder) : folder_(std::move(workingFolder)), journal_(folder_) {}
 
 WorkAreas::~WorkAreas()
 {
@@ -113,7 +114,7 @@ WorkArea& WorkAreas::area(int number)
         throw std::out_of_range("work area number outside 1..65534");
     auto& slot = areas_[number];
     if (!slot)
-        slot = std::make_unique<WorkArea>(number, settings_);
+        slot = std::make_unique<WorkArea>(number, settings_, &journal_);
     return *slot;
 }
 
@@ -164,23 +165,31 @@ void WorkAreas::closeAll()
                 first = e;
         }
     }
+    if (!first)
+        journal_.close();  // kept on a failure: it may hold an action still to finish
     if (first)
         throw *first;
 }
 
 void WorkAreas::commitAll()
 {
+    // 1. Every pending record into its table's held changes; 2. the held
+    // changes of every table, one action (store/journal.h).
     std::optional<RuntimeError> first;
+    std::vector<StoreFile*> files;
     for (auto& [number, area] : areas_) {
         try {
-            area->commit();
+            area->writeBack();
         } catch (const RuntimeError& e) {
             if (!first)
                 first = e;
         }
+        if (Table* table = area->openTable())
+            table->storeFiles(files);
     }
     if (first)
         throw *first;
+    journal_.commit(files);
 }
 
 void WorkAreas::DBAPPEND()

@@ -32,6 +32,7 @@
 
 #include "core/public_variables.h"
 #include "core/value.h"
+#include "store/journal.h"
 #include "store/settings.h"
 #include "store/work_area.h"
 
@@ -66,14 +67,15 @@ public:
     // Writes back and closes every table (shut-down, fatal error). Closes
     // all of them even when one fails, then reports the first failure.
     void closeAll();
-    // The durability point: every open table's pending record is written
-    // back and every file written since the last commit is synced to the
-    // disk (one fsync per changed file, none for the others). Once it
-    // returns, a crash or power cut loses nothing done so far. The form
-    // layer calls it before it tells the operator anything (a message box,
-    // the notice window) and when an operator action returns to the idle
-    // window. Commits every area even when one fails, then reports the
-    // first failure (DBFNTX/1011).
+    // The action boundary: every open table's pending record is written
+    // back and every change since the last commit, across all tables,
+    // reaches the disk as one unit through the journal (store/journal.h):
+    // after a crash or power cut at any moment it is wholly in the files or
+    // wholly absent, and once this returns nothing done so far can be lost.
+    // Nothing at all (no sync) when nothing changed. The form layer calls it
+    // before it tells the operator anything (a message box, the notice
+    // window) and when an operator action returns to the idle window. A
+    // failure commits nothing of the action and is reported (DBFNTX/1011).
     void commitAll();
     // Where tables opened from now on take the date of last update that
     // every write puts in their header (the program's clock).
@@ -127,6 +129,7 @@ private:
     std::filesystem::path folder_;
     std::function<Date()> today_;
     StoreSettings settings_;
+    ActionJournal journal_;  // outlives the areas, which commit through it
     std::map<int, std::unique_ptr<WorkArea>> areas_;
     WorkArea* currentArea_ = nullptr;  // area(current_), once looked up
     int current_ = 1;

@@ -12,10 +12,10 @@
 
 #include "core/clock.h"
 #include "store/folder_lock.h"
+#include "store/journal.h"
 #include "store/table_check.h"
 #include "tools/backup_archive.h"
 #include "tools/commands.h"
-#include "tools/pending_journal.h"
 
 namespace qor::tools {
 namespace {
@@ -168,8 +168,10 @@ int backup(const std::filesystem::path& folderArgument, const std::filesystem::p
             err << inUseFolderLine(folder) << '\n';
             return kExitInUse;
         }
-        if (journalPending(folder)) {
-            err << folder.string() << ": an action was cut off and its journal (" << kJournalFileName
+        // A journal whose actions are all in the tables (or that never
+        // committed) is harmless: the program's next start removes it.
+        if (store::journalState(folder) == store::JournalState::Pending) {
+            err << folder.string() << ": an action was cut off and its journal (" << store::kJournalFileName
                 << ") is pending; start the program once on this folder to finish it, then back up again\n";
             return kExitUnreadable;
         }

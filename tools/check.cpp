@@ -1,3 +1,4 @@
+#include "store/journal.h"
 #include "store/table_check.h"
 #include "tools/commands.h"
 
@@ -21,6 +22,26 @@ int check(const std::filesystem::path& named, std::ostream& out, std::ostream& e
     }
     for (const std::string& note : report.notes)
         out << name << ": note: " << note << '\n';
+    // An action a crash cut short: the tables may hold part of it until the
+    // program finishes it.
+    const std::filesystem::path folder = table.parent_path().empty() ? "." : table.parent_path();
+    switch (store::journalState(folder)) {
+        case store::JournalState::None:
+            break;
+        case store::JournalState::Finished:
+            out << name << ": note: " << store::kJournalFileName
+                << " holds actions that are all in the tables; the program removes it at its next start\n";
+            break;
+        case store::JournalState::Torn:
+            out << name << ": note: " << store::kJournalFileName
+                << " is a journal of an action that never committed; the program removes it at its next start\n";
+            break;
+        case store::JournalState::Pending:
+            err << name << ": " << store::kJournalFileName
+                << " holds an operator action that a crash cut short; start the program on this folder to finish "
+                   "it\n";
+            return kExitUnreadable;
+    }
     if (report.problems.empty()) {
         out << name << ": sound, " << report.records << " records\n";
         return kExitDone;

@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 
+#include "store/journal.h"
 #include "tests/support/temp_folder.h"
 
 namespace qor::tools::testing {
@@ -213,7 +214,11 @@ TEST_F(Backup, BackupAndRestoreAreRefusedWhileTheProgramHasTheFolderOpen)
 
 TEST_F(Backup, APendingJournalIsReportedAndNotArchived)
 {
-    writeFile(shop / "qor.journal", "half an action");
+    // An action a crash cut short: its record empties the customers, which
+    // the table does not show yet.
+    store::JournalContents halfAction;
+    halfAction.files.push_back({"customers.dbf", 0, 0, {}});
+    writeFile(shop / store::kJournalFileName, store::encodeJournal(halfAction));
     const Outcome o = qortool("backup " + shop.string() + " " + archive.string(), scratch.path());
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(o.err.find("qor.journal"), std::string::npos) << o.err;

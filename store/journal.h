@@ -1,0 +1,187 @@
+// The action journal: every change one operator action makes to the tables
+// and memo files reaches the disk whole or not at all, through a crash or a
+// power cut.
+//
+// Redo, not undo. A power cut may write any page the OS holds, in any order,
+// so an undo journal would have to be synced before every single write to a
+// table (its old bytes on the disk before the new ones could be). Instead
+// the store holds an action's changes in memory (reads see them, see
+// LockedFile's held writes) and the disk keeps the last committed state
+// until the action ends. At the commit (WorkAreas::commitAll, the action
+// boundary):
+//   1. the action's record (its changes, with a checksum) is appended to
+//      `qor.journal` in the working folder and the journal synced; the
+//      folder too when the journal was just made; when a pack or zap waits,
+//      the folder is synced before the record (its "*.new" replacement,
+//      synced when it was built, is in the folder before a record renames
+//      it);
+//   2. the changes go to the tables and memo files, within each file from
+//      the last byte to the first (a header's count after the records it
+//      counts); they are synced at the next checkpoint (ActionJournal), and
+//      until then the journal's records redo them;
+//   3. after a pack or zap: the files synced, the replacements renamed into
+//      place, the folder synced, the journal emptied (synced). Such a record
+//      is alone in the journal (a checkpoint comes before it): an earlier
+//      record replayed after the rename would write into the new file.
+// A crash before 1 ends leaves the record torn or missing: the action never
+// happened (the tables are untouched; a torn record is dropped). A crash
+// after it leaves a whole record: the next start replays every whole record
+// in order, so the action is then wholly in. Replaying is idempotent: every
+// write is of absolute bytes at an absolute offset, and a rename whose
+// source is gone was made (after its files were synced).
+//
+// The journal file is a log of records, one per committed action since the
+// last checkpoint, from offset 0; the log ends at the first record that is
+// torn, of another epoch or out of sequence. The running program makes the
+// file once with kJournalBytes of zeros and writes records in place. A
+// record, integers little-endian:
+//   OFFSET  SIZE  DESCRIPTION
+//   0       8     magic "QORJNL01"
+//   8       8     L, the record's length in bytes, this header and the
+//                 checksum included
+//   16      8     the epoch: how many checkpoints the running journal has
+//                 made (records of an earlier epoch are stale)
+//   24      8     the record's sequence number within its epoch, from 0
+//   32      4     E, the number of entries
+//   36      ...   E entries (below)
+//   L-8     8     FNV-1a 64 checksum of bytes 0 .. L-9
+// A file entry, the changes of one file:
+//   0       1     'F'
+//   1       2     N, the length of the file's name
+//   3       N     the name: relative to the journal's folder when the file
+//                 lies in it (a table "savecart.dbf", a replacement
+//                 "savecart.dbf.new"), else absolute
+//   3+N     8     the size its committed bytes are cut to first, or
+//                 0xFFFFFFFFFFFFFFFF for no cut
+//   11+N    8     the file's size once the changes are in
+//   19+N    4     K, the number of extents
+//   23+N    ...   K extents: offset (8), length M (4), M bytes
+// A rename entry, a replacement taking its place (after every file entry):
+//   0       1     'R'
+//   1       2     N, 3 N bytes: the replacement's name
+//   3+N     2     P, 5+N P bytes: the name it takes
+// An empty journal holds nothing. A journal shorter than its header says, longer, with a bad magic, a bad
+// checksum or an entry that runs past its end is torn: an action that never
+// committed.
+//
+// Errors: a write or sync that fails is DBFNTX/1011 naming the file; a
+// journal whose files are missing (neither the file nor the name a rename
+// gives it) is DBFNTX/1012 naming the journal.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/locked_file.h"
+
+namespace qor::store {
+
+inline constexpr const char* kJournalFileName = "qor.journal";
+
+// One table or memo file of the program: its locked file holding writes,
+// and a replacement (pack, zap) that waits for the commit to take its name.
+struct StoreFile {
+    LockedFile file;
+    std::filesystem::path path;  // the name it has in the folder
+    // While a replacement waits: the old file, still locked so nobody opens
+    // `path` before the rename; `file` is then the replacement, path + ".new".
+    std::optional<LockedFile> replaced;
+
+    bool pending() const { return replaced.has_value() || file.hasHeld(); }
+    std::filesystem::path currentPath() const;
+    // Takes a built replacement (see beginReplacement): syncs it, makes it
+    // the file reads and writes go to, holding writes; the rename waits.
+    void swapIn(Replacement&& replacement);
+};
+
+// The journal of a working folder while the program runs: a log of the
+// committed actions' records. A commit writes its record after the last
+// one and syncs the journal (one sync per action), then writes the files
+// without syncing them: until the next checkpoint the records redo them. A
+// checkpoint syncs every file written since the last one and empties the
+// log (its first record unmade, synced; a new epoch): when the next record
+// would not fit in kJournalBytes, around an action with a replacement (pack,
+// zap: its files are synced before the rename), and at close() (shut-down),
+// which also removes the journal and syncs the folder.
+class ActionJournal {
+public:
+    static constexpr std::size_t kJournalBytes = 1 << 20;
+
+    explicit ActionJournal(std::filesystem::path folder);
+    // Closes; a failure is printed on standard error (call close() first to
+    // handle it).
+    ~ActionJournal();
+    ActionJournal(const ActionJournal&) = delete;
+    ActionJournal& operator=(const ActionJournal&) = delete;
+
+    // Commits the pending changes of `files` as one action (steps 1-3 above).
+    // Nothing at all, not even a sync, when none has any.
+    void commit(std::span<StoreFile* const> files);
+    // A checkpoint, then the journal removed and the folder synced.
+    void close();
+
+private:
+    struct Unsynced {
+        int fd;  // our own read-only descriptor of the file
+        std::string name;
+    };
+    void remember(const LockedFile& file);
+    void syncFiles();
+    void checkpoint();
+
+    std::filesystem::path folder_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;  // the log's length
+    std::uint64_t epoch_ = 0;
+    std::uint64_t sequence_ = 0;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, Unsynced> unsynced_;  // by device and inode
+};
+
+// One action in a folder without a running journal (a table used on its
+// own): the journal made, used and removed.
+void commitAction(const std::filesystem::path& folder, std::span<StoreFile* const> files);
+
+// --- the journal's records, for the reader, recovery, check and fuzzing
+struct JournalFileChanges {
+    std::string name;
+    std::optional<std::uint64_t> cutAt;
+    std::uint64_t size = 0;
+    std::vector<std::pair<std::uint64_t, std::string>> extents;
+};
+struct JournalRename {
+    std::string from;
+    std::string to;
+};
+struct JournalContents {
+    std::uint64_t epoch = 0;
+    std::uint64_t sequence = 0;
+    std::vector<JournalFileChanges> files;
+    std::vector<JournalRename> renames;
+};
+std::string encodeJournal(const JournalContents& contents);
+// One record: nullopt for a torn or damaged one (see above); never throws.
+std::optional<JournalContents> decodeJournal(std::string_view bytes);
+// The whole records of a journal file, up to the first torn or damaged one
+// (the action that never committed).
+std::vector<JournalContents> decodeJournalRecords(std::string_view bytes);
+
+// What a working folder's journal is.
+// None also for an idle journal file: empty, or zeros where the first record
+// would start (what a kill leaves between actions).
+// Finished: whole records whose changes are all in the files already (a kill
+// between actions); the next start removes it.
+enum class JournalState { None, Pending, Finished, Torn };
+JournalState journalState(const std::filesystem::path& folder);
+
+// Finishes what a crash left: a whole journal is replayed into the files
+// (then removed), a torn or empty one removed. Call before any table of the folder
+// is opened, under the folder lock. Returns what it found.
+JournalState finishPendingJournal(const std::filesystem::path& folder);
+
+}  // namespace qor::store
