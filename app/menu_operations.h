@@ -1,23 +1,78 @@
 // The operations the main menu runs, by the program's names.
 //
-// The table in menu_operations.cpp is the one place where a window's
-// operation is plugged into the menu: one line per operation. An operation
-// not built yet says so in a plain message box instead of doing nothing.
+// kMenuOperations is the one place where a window's operation is plugged
+// into the menu: one line per operation. A menu item names its operation
+// through MenuOperation, whose constructor runs at compile time, so an item
+// that names no operation (a misspelling) fails the build, not the run.
 #pragma once
 
 #include <string_view>
 
-namespace qor::forms {
-class Program;
-}
+#include "app/startup.h"
+#include "forms/about_window.h"
+#include "forms/company_form.h"
+#include "forms/customer_form.h"
+#include "forms/product_form.h"
+#include "forms/service_form.h"
+#include "reports/income_report.h"
+#include "reports/listings.h"
+#include "sales/cash_count.h"
+#include "sales/charge_window.h"
+#include "sales/invoicing.h"
+#include "service/appointment_book.h"
+#include "service/appointment_change.h"
+#include "service/onsite_call.h"
+#include "service/service_records.h"
 
 namespace qor::app {
 
 using Operation = void (*)(forms::Program&);
 
-// The operation of that name, or nullptr when it is not built yet.
-Operation menuOperation(std::string_view name);
-// Runs it (or says "Not available yet").
-void runMenuOperation(forms::Program& program, std::string_view name);
+struct NamedOperation {
+    std::string_view name;
+    Operation run;
+};
+
+inline constexpr NamedOperation kMenuOperations[] = {
+    {"MAKEAPPT", service::MAKEAPPT},                    // Create Appointment
+    {"CURRAPPT", service::CURRAPPT},                    // Browse Appointment
+    {"APPTCHNGE", service::APPTCHNGE},                  // Cancel Appointment
+    {"ATTENDCUST", service::ATTENDCUST},                // Attending Appointment
+    {"SERVICEREC", service::SERVICEREC},                // Browse Service Records
+    {"CHARGECUST", sales::CHARGECUST},                  // Create Invoice
+    {"INVOICEDEPT", sales::INVOICEDEPT},                // Pay Invoice
+    {"CASHCOUNT", sales::CASHCOUNT},                    // Cash Count
+    {"PRODDEPT", forms::PRODDEPT},                      // Products
+    {"SERVICES", forms::SERVICES},                      // Services
+    {"CUSTOMERS", forms::CUSTOMERS},                    // Customers
+    {"DAILYINCOMEREPORT", reports::DAILYINCOMEREPORT},  // Daily Report
+    {"MONTHINCOMEREPORT", reports::MONTHINCOMEREPORT},  // Monthly Report
+    {"YEARINCOMEREPORT", reports::YEARINCOMEREPORT},    // Yearly Report
+    {"MYAPPOINTMENTS", reports::MYAPPOINTMENTS},        // List Today Appointments
+    {"LISTSERVICEREC", reports::LISTSERVICEREC},        // list all service records
+    {"COMPANYSETUP", forms::COMPANYSETUP},              // Company Setup
+    {"ABOUTSOFTWARE", forms::ABOUTSOFTWARE},            // About QOR2015
+    {"SOFTEXIT", SOFTEXIT},                             // shut down software
+};
+
+// The operation a menu item runs, found by its exact name when the program
+// is compiled.
+class MenuOperation {
+public:
+    consteval MenuOperation(const char* name) : operation_(find(name)) {}  // NOLINT: implicit by design
+
+    std::string_view name() const { return operation_.name; }
+    Operation run() const { return operation_.run; }
+
+private:
+    static consteval NamedOperation find(std::string_view name)
+    {
+        for (const NamedOperation& o : kMenuOperations)
+            if (o.name == name)
+                return o;
+        throw "a menu item names an operation that kMenuOperations lacks";
+    }
+    NamedOperation operation_;
+};
 
 }  // namespace qor::app

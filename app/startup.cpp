@@ -14,10 +14,10 @@ using forms::Program;
 
 namespace {
 
-MenuItem item(Program& p, std::string caption, std::string_view operation)
+MenuItem item(Program& p, std::string caption, MenuOperation operation)
 {
-    const std::string name(operation);
-    return MenuItem{std::move(caption), forms::Action([&p, name] { runMenuOperation(p, name); }, name)};
+    const Operation run = operation.run();
+    return MenuItem{std::move(caption), forms::Action([&p, run] { run(p); }, std::string(operation.name()))};
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void MAIN(Program& p)
                                  .icon = "crsmall.ico"});
     STARTUP(p);
     output::setFixedDecimals(p.output, 2);
-    p.output.__SETCENTURY(Value(true));
+    p.output.SETCENTURY(Value(true));
 
     w.menu("Service Calls", {item(p, "Create Appointment", "MAKEAPPT"), item(p, "Browse Appointment", "CURRAPPT"),
                              item(p, "Cancel Appointment", "APPTCHNGE"), item(p, "Attending Appointment", "ATTENDCUST"),

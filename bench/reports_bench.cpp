@@ -55,7 +55,7 @@ std::unique_ptr<qor::forms::Program> startedProgram()
     qor::app::STARTUP(*p);
     p->output.SET(2, qor::Value(true));
     p->output.SET(3, qor::Value(qor::Number::whole(2)));
-    p->output.__SETCENTURY(qor::Value(true));
+    p->output.SETCENTURY(qor::Value(true));
     return p;
 }
 
@@ -71,7 +71,7 @@ std::unique_ptr<qor::forms::Program> programForIncomeReports()
     p->areas.DBUSEAREA("company.dbf");
     p->output.SET(2, qor::Value(true));
     p->output.SET(3, qor::Value(qor::Number::whole(2)));
-    p->output.__SETCENTURY(qor::Value(true));
+    p->output.SETCENTURY(qor::Value(true));
     return p;
 }
 
@@ -124,7 +124,7 @@ void BM_TodaysAppointmentsByRecord(benchmark::State& state)
     qor::forms::Program p(folder());
     p.areas.DBSELECTAREA(1);
     p.areas.DBUSEAREA("appointments.dbf");
-    p.output.__SETCENTURY(qor::Value(true));
+    p.output.SETCENTURY(qor::Value(true));
     for (auto _ : state) {
         qor::reports::printTodaysAppointments(p);
         clearPrintJobs(state);

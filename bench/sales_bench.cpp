@@ -41,7 +41,7 @@ void start(qor::forms::Program& p)
 {
     qor::app::STARTUP(p);
     p.output.SET(2, qor::Value(true));
-    p.output.__SETCENTURY(qor::Value(true));
+    p.output.SETCENTURY(qor::Value(true));
     p.vars.assign("STOCNAME", qor::Value("Smith, John"));
 }
 
@@ -64,7 +64,7 @@ void fillCart(qor::forms::Program& p, std::int64_t lines)
 {
     qor::store::WorkAreas& a = p.areas;
     a.DBSELECTAREA(6);
-    a.__DBZAP();
+    a.DBZAP();
     for (std::int64_t i = 0; i < lines; ++i) {
         a.DBAPPEND();
         a.assignByAlias("CARTITEMS", "ITEM", qor::Value("Item " + std::to_string(i)));

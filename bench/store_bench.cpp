@@ -191,7 +191,7 @@ void BM_Pack1PercentMarked(benchmark::State& state)
         }
         store.DBGOTO(1);
         state.ResumeTiming();
-        store.__DBPACK();
+        store.DBPACK();
     }
     fs::remove(dir / "packme.dbf");
 }

@@ -1,6 +1,6 @@
 // The stack of active operations, for the "Called from" lines of an error
-// report. Each operation that runs pushes its name for its duration with an
-// ActiveOperation guard; the report lists them innermost first.
+// report. Each operation that runs pushes its name for its duration (the form
+// layer's OperationScope); the report lists them innermost first.
 #pragma once
 
 #include <string>
@@ -25,17 +25,6 @@ public:
 
 private:
     std::vector<std::string> names_;
-};
-
-class ActiveOperation {
-public:
-    ActiveOperation(OperationStack& stack, std::string name) : stack_(stack) { stack_.push(std::move(name)); }
-    ~ActiveOperation() { stack_.pop(); }
-    ActiveOperation(const ActiveOperation&) = delete;
-    ActiveOperation& operator=(const ActiveOperation&) = delete;
-
-private:
-    OperationStack& stack_;
 };
 
 }  // namespace qor

@@ -108,7 +108,7 @@ void REMOVECUST(Program& p)
     if (!goBackToShown(p, kWindow, kAlias))
         return;
     p.areas.DBDELETE();
-    p.areas.__DBPACK();
+    p.areas.DBPACK();
     noteNoneShown(p, kWindow, kAlias);
     // After the pack the first remaining customer is current, and shown.
     tellAndShow(p, "Current Customer Record Removed!", p.areas.eof() ? 0 : p.areas.RECNO());
@@ -117,8 +117,8 @@ void REMOVECUST(Program& p)
 void CUSTDBERASE(Program& p)
 {
     p.areas.DBSELECTAREA(kCustomersArea);
-    p.areas.__DBZAP();
-    p.areas.__DBPACK();
+    p.areas.DBZAP();
+    p.areas.DBPACK();
     noteNoneShown(p, kWindow, kAlias);
     tellAndShow(p, "Customer Database Erased!!!!", 0);
 }

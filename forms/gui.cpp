@@ -24,11 +24,6 @@ namespace qor::forms {
 
 namespace {
 
-bool isWord(std::string_view given, std::string_view word)
-{
-    return sameName(trimmedBlanks(given), word);
-}
-
 void bringToFront(QWidget& w)
 {
     // The offscreen platform (tests, scripted runs) has no stacking order.
@@ -138,45 +133,6 @@ WindowDefinition Gui::defineWindow(WindowSpec spec)
 }
 
 // ----------------------------------------------------------------- methods
-
-void Gui::DOMETHOD(std::string_view windowName, std::string_view method)
-{
-    if (isWord(method, "center"))
-        center(windowName);
-    else if (isWord(method, "activate"))
-        activate(windowName);
-    else if (isWord(method, "release"))
-        release(windowName);
-    else
-        throw RuntimeError::verbatim("Method: " + std::string(method) + " Of " + std::string(windowName) +
-                                     " Not defined. Program Terminated");
-}
-
-void Gui::DOMETHOD(std::string_view windowName, std::string_view controlName, std::string_view method)
-{
-    if (isWord(method, "refresh"))
-        refresh(windowName, controlName);
-    else
-        throw RuntimeError::verbatim("Method: " + std::string(method) + " Of " + std::string(controlName) +
-                                     " Not defined. Program Terminated");
-}
-
-Value Gui::GETPROPERTY(std::string_view windowName, std::string_view controlName, std::string_view property)
-{
-    if (!isWord(property, "value"))
-        throw RuntimeError::verbatim("Property: " + std::string(property) + " Of " + std::string(controlName) +
-                                     " Not defined. Program Terminated");
-    return value(windowName, controlName);
-}
-
-void Gui::SETPROPERTY(std::string_view windowName, std::string_view controlName, std::string_view property,
-                      const Value& v)
-{
-    if (!isWord(property, "value"))
-        throw RuntimeError::verbatim("Property: " + std::string(property) + " Of " + std::string(controlName) +
-                                     " Not defined. Program Terminated");
-    setValue(windowName, controlName, v);
-}
 
 Value Gui::value(std::string_view windowName, std::string_view controlName)
 {

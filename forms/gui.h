@@ -3,8 +3,7 @@
 // where every runtime error of the running program is caught.
 //
 // Promises:
-//  - Window and control names are matched without regard to case; method
-//    and property names also without regard to surrounding blanks.
+//  - Window and control names are matched without regard to case.
 //  - At most one window of a name exists. Defining or activating a window
 //    whose name is open brings the open one to the front and returns at once.
 //  - "Activate" shows the window, runs its init action, fills its browse
@@ -117,19 +116,12 @@ public:
     WindowDefinition defineWindow(WindowSpec spec);
 
     // --- methods, under the program's names
-    // "Center", "Activate", "release" on a window.
-    void DOMETHOD(std::string_view window, std::string_view method);
-    // "refresh" on a browse grid.
-    void DOMETHOD(std::string_view window, std::string_view control, std::string_view method);
-    Value GETPROPERTY(std::string_view window, std::string_view control, std::string_view property);
-    void SETPROPERTY(std::string_view window, std::string_view control, std::string_view property, const Value& value);
     // A box with the value's text, an empty title, the information icon and
     // OK; returns when the operator has pressed OK.
     void MSGINFO(const Value& value);
     // The notice window "taskdone"; returns when the operator has closed it.
     void JOBCOMPLETED();
 
-    // The same methods by direct name.
     void center(std::string_view window);
     WindowValues activate(std::string_view window);
     void release(std::string_view window);

@@ -103,7 +103,7 @@ void DELPROD(Program& p)
     if (!goBackToShown(p, kWindow, kAlias))
         return;
     p.areas.DBDELETE();
-    p.areas.__DBPACK();
+    p.areas.DBPACK();
     // The boxes still hold the removed values, which no record has now.
     noteNoneShown(p, kWindow, kAlias);
     p.gui.JOBCOMPLETED();
@@ -112,8 +112,8 @@ void DELPROD(Program& p)
 void PRODDBERASE(Program& p)
 {
     p.areas.DBSELECTAREA(kProductsArea);
-    p.areas.__DBZAP();
-    p.areas.__DBPACK();
+    p.areas.DBZAP();
+    p.areas.DBPACK();
     noteNoneShown(p, kWindow, kAlias);
     p.gui.JOBCOMPLETED();
 }

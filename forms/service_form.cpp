@@ -90,7 +90,7 @@ void REMOVESERV(Program& p)
     if (!goBackToShown(p, kWindow, kAlias))
         return;
     p.areas.DBDELETE();
-    p.areas.__DBPACK();
+    p.areas.DBPACK();
     // The boxes still hold the removed values, which no record has now.
     noteNoneShown(p, kWindow, kAlias);
     p.gui.JOBCOMPLETED();
@@ -99,8 +99,8 @@ void REMOVESERV(Program& p)
 void SERVDBERASE(Program& p)
 {
     p.areas.DBSELECTAREA(kServicesArea);
-    p.areas.__DBZAP();
-    p.areas.__DBPACK();
+    p.areas.DBZAP();
+    p.areas.DBPACK();
     noteNoneShown(p, kWindow, kAlias);
     p.gui.JOBCOMPLETED();
 }

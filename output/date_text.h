@@ -1,7 +1,7 @@
 // Dates and times as text, and the parts of a date as numbers.
 //
 // DateFormat is the date display setting: "mm/dd/yy" at program start;
-// __SETCENTURY("on") upper-cases it and widens its year to four digits
+// SETCENTURY("on") upper-cases it and widens its year to four digits
 // ("MM/DD/YYYY"), the form every date text has after start-up (09/25/2017).
 // A format is read as runs of m, d and y (any case) between separators; a
 // run of n letters shows that part in n digits (the year's last n digits).

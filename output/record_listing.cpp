@@ -4,7 +4,7 @@
 
 namespace qor::output {
 
-void __DBLIST(TextOutput& out, store::WorkAreas& areas, bool noRecordNumbers, std::span<const CodeBlock> blocks,
+void DBLIST(TextOutput& out, store::WorkAreas& areas, bool noRecordNumbers, std::span<const CodeBlock> blocks,
               bool allRecords, bool toPrinter)
 {
     const bool printerWasOn = out.printerOn();

@@ -1,4 +1,4 @@
-// The record listing (__DBLIST): every record of the current table as print
+// The record listing (DBLIST): every record of the current table as print
 // lines, as the service-record listing prints them.
 //
 // For each record from the first (in the area's order, marked records
@@ -31,7 +31,7 @@ namespace qor::output {
 
 using CodeBlock = std::function<Value()>;
 
-void __DBLIST(TextOutput& out, store::WorkAreas& areas, bool noRecordNumbers, std::span<const CodeBlock> blocks,
+void DBLIST(TextOutput& out, store::WorkAreas& areas, bool noRecordNumbers, std::span<const CodeBlock> blocks,
               bool allRecords, bool toPrinter);
 
 }  // namespace qor::output

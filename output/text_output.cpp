@@ -96,7 +96,7 @@ Value TextOutput::SET(int id, const Value& value, const Value& append)
     }
 }
 
-Value TextOutput::__SETCENTURY(const Value& setting)
+Value TextOutput::SETCENTURY(const Value& setting)
 {
     const Value previous(dateFormat_.century());
     if (const auto on = onOffValue(setting))
@@ -172,14 +172,14 @@ void TextOutput::writeToChannels(std::string_view bytes)
     }
 }
 
-void TextOutput::__TEXTSAVE(const Value& target)
+void TextOutput::TEXTSAVE(const Value& target)
 {
     savedPrinterSwitch_ = printerOn_;
     if (target.isText() && sameName(trimmedBlanks(target.text()), "PRINTER"))
         setPrinterSwitch(true);
 }
 
-void TextOutput::__TEXTRESTORE()
+void TextOutput::TEXTRESTORE()
 {
     if (!savedPrinterSwitch_)
         return;

@@ -66,7 +66,7 @@ public:
 
     // --- settings
     Value SET(int id, const Value& value, const Value& append = Value(false));
-    Value __SETCENTURY(const Value& onOff);    // returns whether four-digit years were on
+    Value SETCENTURY(const Value& onOff);    // returns whether four-digit years were on
     std::optional<int> fixedDecimals() const;  // the count when fixed decimals are on
     bool alternateOn() const { return alternateOn_; }
     bool printerOn() const { return printerOn_; }
@@ -91,9 +91,9 @@ public:
     void writeToChannels(std::string_view bytes);
 
     // Remembers the printer switch and, for "PRINTER" (any case), switches
-    // it on; __TEXTRESTORE puts back what was remembered.
-    void __TEXTSAVE(const Value& target);
-    void __TEXTRESTORE();
+    // it on; TEXTRESTORE puts back what was remembered.
+    void TEXTSAVE(const Value& target);
+    void TEXTRESTORE();
 
     // While printing is on: opens the printer and begins its job now, so an
     // operation that writes a file and prints the same lines learns that it

@@ -8,7 +8,7 @@
 #include "output/number_text.h"
 #include "output/print_scopes.h"
 #include "output/text_functions.h"
-#include "reports/report_fields.h"
+#include "store/required_field.h"
 #include "store/table_layouts.h"
 
 namespace qor::reports {

@@ -13,7 +13,7 @@
 #include "output/print_scopes.h"
 #include "output/record_listing.h"
 #include "output/text_functions.h"
-#include "reports/report_fields.h"
+#include "store/required_field.h"
 #include "store/table_layouts.h"
 
 namespace qor::reports {
@@ -100,7 +100,7 @@ void printServiceRecords(forms::Program& p)
     std::array<output::CodeBlock, listed.size()> blocks;
     for (std::size_t i = 0; i < listed.size(); ++i)
         blocks[i] = [&records, field = listed[i]] { return Value(output::ALLTRIM(records.get(field))); };
-    output::__DBLIST(out, areas, false, blocks, true, true);
+    output::DBLIST(out, areas, false, blocks, true, true);
     job.finish();
 }
 

@@ -12,7 +12,7 @@ void emptyCart(forms::Program& p)
     a.SET(store::WorkAreas::kDeletedSetting, Value(true));
     a.DBGOTOP();
     a.DBEVAL([&a] { a.DBDELETE(); });
-    a.__DBPACK();
+    a.DBPACK();
     a.SET(store::WorkAreas::kDeletedSetting, Value(false));
 }
 

@@ -3,6 +3,7 @@
 #include "core/shop_variables.h"
 #include "forms/program.h"
 #include "store/errors.h"
+#include "store/required_field.h"
 #include "store/table_layouts.h"
 
 namespace qor::sales {
@@ -13,16 +14,6 @@ namespace {
 // carries the amount's decimals plus two.
 const Number kGstRate = Number::decimal(0.05, 2);
 const Number kPstRate = Number::decimal(0.07, 2);
-
-// A field the rule reads, by name; a table without it (or holding text
-// where a number belongs) stops with the store's error, never a wrong sum.
-int requiredField(const store::WorkArea& area, std::string_view name)
-{
-    const int index = area.fieldIndex(name);
-    if (index < 0)
-        throw store::variableError(name);
-    return index;
-}
 
 const Number& numberIn(const Value& value, std::string_view field)
 {
@@ -54,9 +45,9 @@ SaleTotals cartTotals(forms::Program& program)
     areas.DBSELECTAREA(store::tables::kCartItems.workArea);
     areas.DBGOTOP();
     store::WorkArea& cart = areas.current();
-    const int price = requiredField(cart, "PRICE");
-    const int qty = requiredField(cart, "QTY");
-    const int category = requiredField(cart, "CATSTORE");
+    const int price = store::requiredField(cart, "PRICE");
+    const int qty = store::requiredField(cart, "QTY");
+    const int category = store::requiredField(cart, "CATSTORE");
     SaleTotals totals;
     while (!areas.eof()) {
         const Number amount = numberIn(cart.get(price), "PRICE") * numberIn(cart.get(qty), "QTY");

@@ -103,7 +103,7 @@ void DELAPPT(forms::Program& p)
         a.DBGOTO(shown);
         a.DBDELETE();
     }
-    a.__DBPACK();
+    a.DBPACK();
     p.gui.JOBCOMPLETED();
     a.DBSELECTAREA(store::tables::kAppointments.workArea);
     a.DBGOTO(1);

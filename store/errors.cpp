@@ -66,4 +66,9 @@ RuntimeError variableError(std::string_view name)
     return RuntimeError("BASE", 1003, "Variable does not exist", upperCased(name));
 }
 
+RuntimeError misuseError(std::string_view text)
+{
+    return RuntimeError::verbatim(std::string(text) + ". Program Terminated");
+}
+
 }  // namespace qor::store

@@ -39,5 +39,10 @@ RuntimeError notInUseError(std::string_view operation);
 RuntimeError aliasError(std::string_view alias);
 // BASE/1003 "Variable does not exist": an unknown field or variable name.
 RuntimeError variableError(std::string_view name);
+// A caller's misuse of the store (a work area number outside 1..65534, a
+// record number outside the table, a setting the store does not keep): a
+// programming error, reported like the form layer's, "<text>. Program
+// Terminated", which ends the program through the action boundary.
+RuntimeError misuseError(std::string_view text);
 
 }  // namespace qor::store

@@ -144,7 +144,7 @@ std::uint64_t Table::offsetOf(std::int64_t recno) const
 std::string_view Table::record(std::int64_t recno) const
 {
     if (recno < 1 || recno > recordCount())
-        throw std::out_of_range("record number outside the table");
+        throw misuseError("Record: " + std::to_string(recno) + " is outside " + name());
     const std::size_t length = header_.recordLength;
     const bool inOrder = recno == lastRead_ + 1 || recno == lastRead_ - 1;
     lastRead_ = recno;

@@ -1,7 +1,6 @@
 #include "store/table_layouts.h"
 
-#include <stdexcept>
-
+#include "store/errors.h"
 #include "store/table.h"
 
 namespace qor::store {
@@ -101,7 +100,7 @@ const TableLayout& layoutOf(const TableRef& table)
     for (const TableLayout& layout : tableLayouts())
         if (layout.workArea == table.workArea)
             return layout;
-    throw std::logic_error("table registry and layouts disagree");
+    throw misuseError("Table registry: the layouts disagree with it");
 }
 
 void createEmptyTable(const std::filesystem::path& folder, const TableLayout& layout)

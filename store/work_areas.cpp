@@ -111,7 +111,7 @@ WorkArea& WorkAreas::current()
 WorkArea& WorkAreas::area(int number)
 {
     if (number < 1 || number > kMaxArea)
-        throw std::out_of_range("work area number outside 1..65534");
+        throw misuseError("Work area: " + std::to_string(number) + " is outside 1..65534");
     auto& slot = areas_[number];
     if (!slot)
         slot = std::make_unique<WorkArea>(number, settings_, &journal_);
@@ -240,11 +240,11 @@ void WorkAreas::DBRECALL()
 {
     current().recall();
 }
-void WorkAreas::__DBPACK()
+void WorkAreas::DBPACK()
 {
     current().pack();
 }
-void WorkAreas::__DBZAP()
+void WorkAreas::DBZAP()
 {
     current().zap();
 }
@@ -281,7 +281,7 @@ bool WorkAreas::FOUND()
 Value WorkAreas::SET(int id, const Value& value)
 {
     if (id != kDeletedSetting)
-        throw std::invalid_argument("setting " + std::to_string(id) + " is not the table store's");
+        throw misuseError("Setting: " + std::to_string(id) + " is not the table store's");
     const bool previous = settings_.deletedFilter;
     if (const auto on = onOffValue(value))
         settings_.deletedFilter = *on;

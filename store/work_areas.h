@@ -94,8 +94,8 @@ public:
     bool DELETED();
     void DBDELETE();
     void DBRECALL();
-    void __DBPACK();
-    void __DBZAP();
+    void DBPACK();
+    void DBZAP();
     void DBEVAL(const std::function<void()>& block);
     // keyField names the field the key block reads (the program's key block
     // reads CUSTOMER). The index file is in the working folder; ".ntx" is

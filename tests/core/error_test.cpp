@@ -29,14 +29,14 @@ TEST(RuntimeError, CauseLinesFollowTheMessageLineWhichStaysAsItIs)
     EXPECT_STREQ(e.what(), "Error TERM/2014  Create error: lpt2");
 }
 
-TEST(OperationStack, CalledFromLinesAreInnermostFirstAndGuardsUnwind)
+TEST(OperationStack, CalledFromLinesAreInnermostFirst)
 {
     OperationStack stack;
-    {
-        ActiveOperation outer(stack, "CUSTOMERS");
-        ActiveOperation inner(stack, "ADDCUST");
-        EXPECT_EQ(stack.calledFromLines(), (std::vector<std::string>{"Called from ADDCUST", "Called from CUSTOMERS"}));
-    }
+    stack.push("CUSTOMERS");
+    stack.push("ADDCUST");
+    EXPECT_EQ(stack.calledFromLines(), (std::vector<std::string>{"Called from ADDCUST", "Called from CUSTOMERS"}));
+    stack.pop();
+    stack.pop();
     EXPECT_TRUE(stack.names().empty());
 }
 

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         FormsTest::SetUp();
-        program->output.__SETCENTURY(Value(true));  // as after start-up
+        program->output.SETCENTURY(Value(true));  // as after start-up
         store::Table::create(folder / "kinds.dbf", store::MemoKind::Dbt,
                              {{"NAME", FieldType::Character, 10, 0},
                               {"PRICE", FieldType::Numeric, 10, 2},
@@ -286,7 +286,7 @@ TEST_F(BrowseTest, RefreshKeepsTheHighlightedRecord)
         program->areas.DBSELECTAREA(2);
         program->areas.DBGOTO(1);
         program->areas.DBAPPEND();
-        program->gui.DOMETHOD("grid", "browse_1", " Refresh ");
+        program->gui.refresh("grid", "browse_1");
         EXPECT_EQ(grid().rowCount(), 4);
         EXPECT_EQ(grid().highlightedRecord(), 3);
         EXPECT_DOUBLE_EQ(program->gui.value("grid", "Browse_1").number().value(), 3);

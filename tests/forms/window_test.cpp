@@ -41,8 +41,8 @@ TEST_F(FormsTest, NamesAreFoundWithoutRegardToCase)
     auto w = program->gui.defineWindow({"computerprofile", "", 0, 0, 400, 300});
     w.textBox("street", {10, 10, 100, 20}, "Main St");
     w.end();
-    EXPECT_EQ(program->gui.GETPROPERTY("computerprofile", "Street", " Value ").text(), "Main St");
-    EXPECT_EQ(program->gui.GETPROPERTY("ComputerProfile", "STREET", "VALUE").text(), "Main St");
+    EXPECT_EQ(program->gui.value("computerprofile", "Street").text(), "Main St");
+    EXPECT_EQ(program->gui.value("ComputerProfile", "STREET").text(), "Main St");
 }
 
 TEST_F(FormsTest, MissingNamesAreProgrammingErrors)
@@ -54,11 +54,11 @@ TEST_F(FormsTest, MissingNamesAreProgrammingErrors)
               }),
               "Control: CustName Of customers Already defined. Program Terminated");
     w.end();
-    EXPECT_EQ(errorOf([&] { program->gui.GETPROPERTY("products", "item", "value"); }),
+    EXPECT_EQ(errorOf([&] { program->gui.value("products", "item"); }),
               "Window: products is not defined. Program terminated");
-    EXPECT_EQ(errorOf([&] { program->gui.SETPROPERTY("customers", "custcity", "value", Value("x")); }),
+    EXPECT_EQ(errorOf([&] { program->gui.setValue("customers", "custcity", Value("x")); }),
               "Control: custcity Of customers Not defined. Program Terminated");
-    EXPECT_EQ(errorOf([&] { program->gui.SETPROPERTY("customers", "custname", "value", Value(Number::whole(3))); }),
+    EXPECT_EQ(errorOf([&] { program->gui.setValue("customers", "custname", Value(Number::whole(3))); }),
               "Control: custname Of customers cannot take a value of type N. Program Terminated");
 }
 
@@ -154,7 +154,7 @@ TEST_F(FormsTest, WindowGeometryAndCentring)
     w.end();
     FormWindow& win = program->gui.window("corner");
     EXPECT_EQ(win.frameGeometry().topLeft(), QPoint(0, 0));
-    program->gui.DOMETHOD("corner", " CENTER ");
+    program->gui.center("corner");
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(win.frameGeometry().topLeft(), QPoint((screen.width() - 307) / 2, (screen.height() - 131) / 2));
     EXPECT_EQ(win.frameGeometry().size(), QSize(307, 131));

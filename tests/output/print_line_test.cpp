@@ -27,7 +27,7 @@ protected:
     {
         out.SET(2, Value("on"));
         out.SET(3, Value(Number::whole(2)));
-        out.__SETCENTURY(Value("on"));
+        out.SETCENTURY(Value("on"));
     }
 
     TempFolder folder;
@@ -92,7 +92,7 @@ TEST_F(PrintLines, DisplaySettingsChangeTheItems)
     EXPECT_EQ(out.fixedDecimals(), std::nullopt);
 
     EXPECT_EQ(out.itemText(Value(kSep25)), "09/25/17");
-    EXPECT_EQ(out.__SETCENTURY(Value("on")), Value(false));
+    EXPECT_EQ(out.SETCENTURY(Value("on")), Value(false));
     EXPECT_EQ(out.itemText(Value(kSep25)), "09/25/2017");
     EXPECT_EQ(out.DTOC(Value(Date())), "  /  /    ");
     EXPECT_EQ(out.CTOD(Value("09/25/2017")), kSep25);

@@ -70,18 +70,18 @@ TEST_F(Printer, EachJobIsANewFileFromSwitchOnToSwitchOff)
 TEST_F(Printer, StartUpDeviceOpensAtTheFirstLineAndTextSaveMakesAJob)
 {
     TextOutput out = makeOutput();
-    out.__TEXTSAVE(Value("PRINTER"));
+    out.TEXTSAVE(Value("PRINTER"));
     EXPECT_TRUE(out.printerOn());
     out.QOUT({Value("listing")});
-    out.__TEXTRESTORE();
+    out.TEXTRESTORE();
     EXPECT_FALSE(out.printerOn());
     EXPECT_EQ(readFile(folder / "printer/LPT1/20170925-140500-1.prn"), "\r\nlisting");
 
     // With printing already on, restoring leaves it on and the job running.
     out.SET(23, Value("on"));
-    out.__TEXTSAVE(Value("printer"));
+    out.TEXTSAVE(Value("printer"));
     out.QOUT({Value("a")});
-    out.__TEXTRESTORE();
+    out.TEXTRESTORE();
     EXPECT_TRUE(out.printerOn());
     out.QOUT({Value("b")});
     out.close();

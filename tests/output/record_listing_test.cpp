@@ -87,7 +87,7 @@ protected:
             [&] { return areas.fieldOfCurrent("NOTE"); },
             [&] { return areas.fieldOfCurrent("PRICE"); },
         };
-        __DBLIST(out, areas, false, blocks, true, true);
+        DBLIST(out, areas, false, blocks, true, true);
         EXPECT_FALSE(out.printerOn());  // put back
         return readFile(folder / "printer/LPT2/20170925-090000-1.prn");
     }

@@ -33,7 +33,7 @@ protected:
             ASSERT_TRUE(a.DBUSEAREA(layout.fileName));
         }
         program->output.SET(2, Value(true));
-        program->output.__SETCENTURY(Value(true));
+        program->output.SETCENTURY(Value(true));
         a.DBSELECTAREA(8);
         a.DBAPPEND();
         a.assignByAlias("COMPANY", "COMPANY", Value("Quick Onsite Repair Ltd."));

@@ -31,7 +31,7 @@ protected:
     {
         store::createEmptyTable(folder.path(), *store::findLayout("appointments"));
         program = std::make_unique<forms::Program>(folder.path());
-        program->output.__SETCENTURY(Value(true));
+        program->output.SETCENTURY(Value(true));
         store::WorkAreas& a = program->areas;
         a.DBSELECTAREA(1);
         ASSERT_TRUE(a.DBUSEAREA("appointments.dbf"));

@@ -95,7 +95,7 @@ void send(int fd, const std::string& text)
             c.rec.note = noteText(rng);
             send(fd, encode(c));
             if (c.kind == 'P') {
-                w.__DBPACK();
+                w.DBPACK();
             } else {
                 if (c.kind == 'A')
                     a.append();

@@ -139,8 +139,8 @@ TEST_F(Durability, EveryWriteDatesTheHeaderByTheProgramsClock)
              w.DBDELETE();
              w.DBGOTO(2);
          }},
-        {"pack", [](WorkAreas& w) { w.__DBPACK(); }},
-        {"zap", [](WorkAreas& w) { w.__DBZAP(); }},
+        {"pack", [](WorkAreas& w) { w.DBPACK(); }},
+        {"zap", [](WorkAreas& w) { w.DBZAP(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.write);

@@ -111,12 +111,12 @@ TEST_F(Index, PackAndZapRebuildTheIndex)
     startUp({"Smith", "Adams", "Brown", "Carter"});
     store->DBGOTO(2);
     store->DBDELETE();
-    store->__DBPACK();
+    store->DBPACK();
     EXPECT_EQ(store->RECNO(), 2);  // Brown, now record 2, is the first key
     EXPECT_EQ(keyOrder(), (std::vector<std::int64_t>{2, 3, 1}));
     store->ORDLISTREBUILD();
     EXPECT_EQ(store->RECNO(), 2);
-    store->__DBZAP();
+    store->DBZAP();
     EXPECT_TRUE(store->eof());
     EXPECT_FALSE(store->DBSEEK(""));
     store->DBAPPEND();

@@ -65,7 +65,7 @@ void ledger(WorkAreas& w)
         w.DBGOTO(r);
         w.DBDELETE();
     }
-    w.__DBPACK();
+    w.DBPACK();
     w.DBAPPEND();
     w.assignOfCurrent("NAME", std::string("Fraser"));
     w.assignOfCurrent("PRICE", Value(Number::decimal(-4.5, 2)));
@@ -86,7 +86,7 @@ void notes(WorkAreas& w)
     w.assignOfCurrent("NOTE", std::string("replaced\r\nby a longer text of two lines") + std::string(600, '.'));
     w.DBGOTO(1);
     w.DBDELETE();
-    w.__DBPACK();
+    w.DBPACK();
     w.DBAPPEND();
     w.assignOfCurrent("NAME", std::string("four"));
 }
@@ -98,7 +98,7 @@ void zapped(WorkAreas& w)
         w.assignOfCurrent("NAME", std::string("gone"));
         w.assignOfCurrent("NOTE", std::string("gone memo"));
     }
-    w.__DBZAP();
+    w.DBZAP();
     w.DBAPPEND();
     w.assignOfCurrent("NAME", std::string("after"));
     w.assignOfCurrent("NOTE", std::string("after zap\r\nline 2"));

@@ -156,9 +156,9 @@ TEST_F(Journal, PackAndZapTakeTheirPlaceOnlyAtTheCommit)
     store->assignOfCurrent("NAME", std::string("Chen"));
     store->DBGOTOP();
     store->DBDELETE();
-    store->__DBPACK();
+    store->DBPACK();
     store->DBSELECTAREA(2);
-    store->__DBZAP();
+    store->DBZAP();
     const std::string packedBefore = readFile(folder / "a.dbf");
     EXPECT_NE(packedBefore.find("Adams"), std::string::npos);  // the old file until the commit
     EXPECT_TRUE(std::filesystem::exists(folder / "a.dbf.new"));
@@ -188,7 +188,7 @@ TEST_F(Journal, TwoPacksInOneActionKeepTheLast)
     for (int round = 0; round < 2; ++round) {
         store->DBGOTOP();
         store->DBDELETE();
-        store->__DBPACK();
+        store->DBPACK();
     }
     store->commitAll();
     store->closeAll();

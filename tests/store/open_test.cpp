@@ -149,7 +149,7 @@ TEST_F(Opening, PackKeepsOtherProcessesOutThroughout)
         store->DBDELETE();
         store->DBAPPEND();
         store->assignOfCurrent("CUSTOMER", std::string("again"));
-        store->__DBPACK();
+        store->DBPACK();
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

@@ -31,7 +31,7 @@ TEST_F(PackZap, PackKeepsLiveRecordsInOrder)
         store->DBDELETE();
     }
     EXPECT_EQ(store->LASTREC(), 5);  // marked records still count
-    store->__DBPACK();
+    store->DBPACK();
     EXPECT_EQ(names(), (std::vector<std::string>{"r1", "r3", "r5"}));
     EXPECT_EQ(store->RECNO(), 1);
     store->DBGOTO(2);
@@ -51,13 +51,13 @@ TEST_F(PackZap, PackWritesBackThePendingRecordFirst)
     store->DBDELETE();
     store->DBGOTO(1);
     store->assignOfCurrent("NAME", std::string("first"));
-    store->__DBPACK();
+    store->DBPACK();
     EXPECT_EQ(names(), (std::vector<std::string>{"first", "r2", "r4", "r5"}));
 }
 
 TEST_F(PackZap, ZapEmptiesTableAndMemo)
 {
-    store->__DBZAP();
+    store->DBZAP();
     EXPECT_EQ(store->LASTREC(), 0);
     EXPECT_TRUE(store->eof());
     EXPECT_TRUE(store->bof());
@@ -71,10 +71,10 @@ TEST_F(PackZap, ZapEmptiesTableAndMemo)
 
 TEST_F(PackZap, PackOfNothingMarkedAndOfAnEmptyTable)
 {
-    store->__DBPACK();
+    store->DBPACK();
     EXPECT_EQ(names().size(), 5u);
-    store->__DBZAP();
-    store->__DBPACK();
+    store->DBZAP();
+    store->DBPACK();
     EXPECT_EQ(store->LASTREC(), 0);
     EXPECT_TRUE(store->eof());
 }

@@ -45,8 +45,8 @@ TEST_F(Position, EmptyWorkAreaReadsDefaultsAndRefusesMoves)
         {[&] { store->DBSKIP(1); }, "DBSKIP"},
         {[&] { store->DBAPPEND(); }, "DBAPPEND"},
         {[&] { store->DBDELETE(); }, "DBDELETE"},
-        {[&] { store->__DBPACK(); }, "__DBPACK"},
-        {[&] { store->__DBZAP(); }, "__DBZAP"},
+        {[&] { store->DBPACK(); }, "__DBPACK"},
+        {[&] { store->DBZAP(); }, "__DBZAP"},
         {[&] { store->DBEVAL([] {}); }, "DBEVAL"},
         {[&] { store->DBSEEK("x"); }, "DBSEEK"},
         {[&] { store->ORDLISTREBUILD(); }, "ORDLISTREBUILD"},
@@ -171,7 +171,7 @@ TEST_F(Position, EvalWithFilterMarksEveryRecordAndPackEmpties)
         store->DBGOTO(r);
         EXPECT_TRUE(store->DELETED()) << r;
     }
-    store->__DBPACK();
+    store->DBPACK();
     EXPECT_EQ(store->LASTREC(), 0);
     EXPECT_TRUE(store->eof());
 }
