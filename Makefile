@@ -31,11 +31,21 @@ $(ASAN_BUILD)/build.ninja:
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# The sanitizer runs' options, one place for `test` and `monkey`. The leak
+# checker stays on. clang 14's runtime records the dynamic TLS blocks it sees
+# through __tls_get_addr and scans them at exit; with glibc 2.36 a record can
+# hold a bogus near-zero address, and the scan then crashes the checker
+# itself ("Tracer caught signal 11" in ScanRangeForPointers, addr 0x1220 ...)
+# now and then after the program has done its work. Not intercepting
+# __tls_get_addr drops those records only: the blocks are heap chunks reached
+# from the thread's static TLS, so they are still scanned.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
 # Every test, in the plain build and again under ASan+UBSan.
 test: build build-asan
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) -LE slow
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE slow
 
 # The plain build only; quicker while working.
 test-fast: build
@@ -56,11 +66,9 @@ fuzz: deps
 # offscreen, one third on Xvfb with openbox; each run's seed follows the
 # last, from MONKEY_SEED. A failure names its seed.
 monkey: build-asan
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  nice -n 19 bash tests/app/monkey.sh $(ASAN_BUILD)/app/qor $(ASAN_BUILD)/tools/qortool \
+	$(SANITIZER_ENV) nice -n 19 bash tests/app/monkey.sh $(ASAN_BUILD)/app/qor $(ASAN_BUILD)/tools/qortool \
 	  $(ASAN_BUILD)/monkey_runs/offscreen $$(( $(MONKEY_MINUTES) * 40 )) $(MONKEY_SEED)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  nice -n 19 bash tests/app/monkey.sh $(ASAN_BUILD)/app/qor $(ASAN_BUILD)/tools/qortool \
+	$(SANITIZER_ENV) nice -n 19 bash tests/app/monkey.sh $(ASAN_BUILD)/app/qor $(ASAN_BUILD)/tools/qortool \
 	  $(ASAN_BUILD)/monkey_runs/desktop $$(( $(MONKEY_MINUTES) * 20 )) $$(( $(MONKEY_SEED) + 100000 )) display
 
 # Builds, makes the demo working folder on first use, starts the program.
