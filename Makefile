@@ -32,13 +32,15 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # The sanitizer runs' options, one place for `test` and `monkey`. The leak
-# checker stays on. clang 14's runtime records the dynamic TLS blocks it sees
-# through __tls_get_addr and scans them at exit; with glibc 2.36 a record can
-# hold a bogus near-zero address, and the scan then crashes the checker
-# itself ("Tracer caught signal 11" in ScanRangeForPointers, addr 0x1220 ...)
-# now and then after the program has done its work. Not intercepting
-# __tls_get_addr drops those records only: the blocks are heap chunks reached
-# from the thread's static TLS, so they are still scanned.
+# checker stays on. clang 14's runtime records each dynamic TLS block it sees
+# returned by __tls_get_addr (a plugin's thread-local data), and when the
+# block lies 16 bytes into a page it takes it for glibc 2.19's layout and
+# reads the block's start from the 16 bytes before it: with glibc 2.36 those
+# are ASan's own chunk header, so the "start" is an allocation-stack id
+# (0x1220 ...) and the scan at exit crashes the checker itself ("Tracer
+# caught signal 11" in ScanRangeForPointers), about one run in a hundred.
+# Not intercepting __tls_get_addr drops those records only: the blocks are
+# heap chunks reached from the thread's static TLS, so they are still scanned.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
