@@ -34,11 +34,23 @@ $(ASAN_BUILD)/build.ninja:
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# The sanitizer runs' options, one place for `test` and `monkey`. The leak
+# checker stays on. clang 14's runtime records each dynamic TLS block it sees
+# returned by __tls_get_addr (a plugin's thread-local data), and when the
+# block lies 16 bytes into a page it takes it for glibc 2.19's layout and
+# reads the block's start from the 16 bytes before it: with glibc 2.36 those
+# are ASan's own chunk header, so the "start" is an allocation-stack id
+# (0x1220 ...) and the scan at exit crashes the checker itself ("Tracer
+# caught signal 11" in ScanRangeForPointers), about one run in a hundred.
+# Not intercepting __tls_get_addr drops those records only: the blocks are
+# heap chunks reached from the thread's static TLS, so they are still scanned.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
 # Every test, in the plain build and again under ASan+UBSan.
 test: build build-asan
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) -LE slow
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE slow
 
 # The plain build only; quicker while working.
 test-fast: build
@@ -72,11 +84,9 @@ crash: build
 # offscreen, one third on Xvfb with openbox; each run's seed follows the
 # last, from MONKEY_SEED. A failure names its seed.
 monkey: build-asan
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  nice -n 19 bash tests/app/monkey.sh $(ASAN_BUILD)/app/qor $(ASAN_BUILD)/tools/qortool \
+	$(SANITIZER_ENV) nice -n 19 bash tests/app/monkey.sh $(ASAN_BUILD)/app/qor $(ASAN_BUILD)/tools/qortool \
 	  $(ASAN_BUILD)/monkey_runs/offscreen $$(( $(MONKEY_MINUTES) * 40 )) $(MONKEY_SEED)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  nice -n 19 bash tests/app/monkey.sh $(ASAN_BUILD)/app/qor $(ASAN_BUILD)/tools/qortool \
+	$(SANITIZER_ENV) nice -n 19 bash tests/app/monkey.sh $(ASAN_BUILD)/app/qor $(ASAN_BUILD)/tools/qortool \
 	  $(ASAN_BUILD)/monkey_runs/desktop $$(( $(MONKEY_MINUTES) * 20 )) $$(( $(MONKEY_SEED) + 100000 )) display
 
 # Builds, makes the demo working folder on first use, starts the program.
