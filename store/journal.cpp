@@ -140,11 +140,15 @@ void replayFile(const std::filesystem::path& path, const JournalFileChanges& cha
         throw writeError(name, errno);
 }
 
-std::string wholeFile(const std::filesystem::path& path)
+// The file's bytes; nullopt when there is no such file.
+std::optional<std::string> wholeFileIfAny(const std::filesystem::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
         throw readError(path.filename().string(), errno);
+    }
     std::string bytes;
     char chunk[65536];
     for (;;) {
@@ -162,6 +166,14 @@ std::string wholeFile(const std::filesystem::path& path)
     }
     ::close(fd);
     return bytes;
+}
+
+std::string wholeFile(const std::filesystem::path& path)
+{
+    std::optional<std::string> bytes = wholeFileIfAny(path);
+    if (!bytes)
+        throw readError(path.filename().string(), ENOENT);
+    return std::move(*bytes);
 }
 
 // True when replaying `records` would change no file: every change of the
@@ -507,29 +519,10 @@ void commitAction(const std::filesystem::path& folder, std::span<StoreFile* cons
 
 JournalState journalState(const std::filesystem::path& folder)
 {
-    const std::filesystem::path journal = folder / kJournalFileName;
-    const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return JournalState::None;
-        throw readError(kJournalFileName, errno);
-    }
-    std::string bytes;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            throw readError(kJournalFileName, error);
-        }
-        if (n == 0)
-            break;
-        bytes.append(chunk, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+    const std::optional<std::string> journal = wholeFileIfAny(folder / kJournalFileName);
+    if (!journal)
+        return JournalState::None;
+    const std::string& bytes = *journal;
     const std::vector<JournalContents> records = decodeJournalRecords(bytes);
     if (!records.empty())
         return recordsInFiles(folder, records) ? JournalState::Finished : JournalState::Pending;
