@@ -32,7 +32,9 @@ stop() {
   wait 2>/dev/null || true
 }
 trap stop EXIT
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$folder/xvfb.log" 2>&1 &
+# -noreset: the server would otherwise reset when its first client (the
+# readiness probe) leaves, and a window manager connecting then is refused.
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$folder/xvfb.log" 2>&1 &
 pids+=($!)
 # Every wait is bounded by the clock, so a display server or window manager
 # that never comes up fails the test with its log instead of hanging it.

@@ -31,7 +31,9 @@ if [ "$where" = display ]; then
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
   export DISPLAY=:$n
   unset QT_QPA_PLATFORM
-  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$root/xvfb.log" 2>&1 &
+  # -noreset: the server would otherwise reset when its first client (the
+  # readiness probe) leaves, and a window manager connecting then is refused.
+  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$root/xvfb.log" 2>&1 &
   pids+=($!)
   within() { local end=$((SECONDS + $1)); shift; until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.1; done; }
   within 30 timeout 5 xdpyinfo >/dev/null 2>&1 || { echo "FAIL monkey: Xvfb did not start" >&2; exit 1; }
