@@ -92,20 +92,6 @@ std::filesystem::path inFolder(const std::filesystem::path& folder, const std::s
     return p.is_absolute() ? p : folder / p;
 }
 
-void pwriteAll(int fd, std::uint64_t offset, std::string_view bytes, const std::string& name)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw writeError(name, errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-}
-
 void removeJournal(const std::filesystem::path& folder)
 {
     const std::filesystem::path journal = folder / kJournalFileName;
@@ -135,7 +121,7 @@ void replayFile(const std::filesystem::path& path, const JournalFileChanges& cha
     if (changes.cutAt && ::ftruncate(fd, static_cast<off_t>(*changes.cutAt)) != 0)
         throw writeError(name, errno);
     for (auto it = changes.extents.rbegin(); it != changes.extents.rend(); ++it)
-        pwriteAll(fd, it->first, it->second, name);
+        writeAllAt(fd, it->first, it->second, name);
     if (::ftruncate(fd, static_cast<off_t>(changes.size)) != 0 || ::fsync(fd) != 0)
         throw writeError(name, errno);
 }
@@ -395,7 +381,7 @@ void ActionJournal::checkpoint()
         // The first record unmade (synced): the log is empty. The next one
         // starts a new epoch, so the old records after it are never read.
         const char zeros[8] = {};
-        pwriteAll(fd_, 0, std::string_view(zeros, sizeof zeros), kJournalFileName);
+        writeAllAt(fd_, 0, std::string_view(zeros, sizeof zeros), kJournalFileName);
         if (::fdatasync(fd_) != 0)
             throw writeError(kJournalFileName, errno);
         size_ = 0;
@@ -464,7 +450,7 @@ void ActionJournal::commit(std::span<StoreFile* const> files)
         if (fd_ < 0)
             throw writeError(kJournalFileName, errno);
         const std::string zeros(kJournalBytes, '\0');
-        pwriteAll(fd_, 0, zeros, kJournalFileName);
+        writeAllAt(fd_, 0, zeros, kJournalFileName);
         if (::fdatasync(fd_) != 0)
             throw writeError(kJournalFileName, errno);
         size_ = 0;
@@ -479,7 +465,7 @@ void ActionJournal::commit(std::span<StoreFile* const> files)
         contents.sequence = sequence_;
         bytes = encodeJournal(contents);
     }
-    pwriteAll(fd_, size_, bytes, kJournalFileName);
+    writeAllAt(fd_, size_, bytes, kJournalFileName);
     if (::fdatasync(fd_) != 0)
         throw writeError(kJournalFileName, errno);
     size_ += bytes.size();

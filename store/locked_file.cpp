@@ -181,13 +181,18 @@ void LockedFile::writeAt(std::uint64_t offset, std::span<const char> bytes)
         return;
     }
     written_ = true;
+    writeAllAt(fd_, offset, bytes, name_);
+}
+
+void writeAllAt(int fd, std::uint64_t offset, std::span<const char> bytes, const std::string& displayName)
+{
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw writeError(name_, errno);
+            throw writeError(displayName, errno);
         }
         done += static_cast<std::size_t>(n);
     }

@@ -139,6 +139,10 @@ private:
 // Makes a rename in `folder` durable.
 void syncFolder(const std::filesystem::path& folder);
 
+// Writes all of `bytes` at `offset` of descriptor `fd`, looping over short
+// writes; DBFNTX/1011 naming `displayName` when the system refuses.
+void writeAllAt(int fd, std::uint64_t offset, std::span<const char> bytes, const std::string& displayName);
+
 // Replacing a file atomically while holding its lock throughout:
 //   1. beginReplacement makes `target` + ".new" beside it, locked;
 //   2. the caller writes the new content into `file`;
