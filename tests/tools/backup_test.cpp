@@ -15,6 +15,7 @@
 #include <set>
 
 #include "store/journal.h"
+#include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
 
 namespace qor::tools::testing {
@@ -26,27 +27,13 @@ namespace fs = std::filesystem;
 
 const std::string kQortool = std::string(QOR_BINARY_DIR) + "/tools/qortool";
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = qor::testing::CommandOutcome;
 
 // Runs `qortool ARGUMENTS` (after `environment`, e.g. "QOR_CLOCK=... ").
 Outcome qortool(const std::string& arguments, const fs::path& scratch, const std::string& environment = "")
 {
     const fs::path errFile = scratch / "stderr.txt";
-    const std::string command = environment + kQortool + " " + arguments + " 2>" + errFile.string();
-    Outcome outcome;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        outcome.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.err = readFile(errFile);
-    return outcome;
+    return qor::testing::runCommand(environment + kQortool + " " + arguments + " 2>" + errFile.string(), errFile);
 }
 
 void writeFile(const fs::path& p, const std::string& bytes)

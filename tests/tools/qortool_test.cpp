@@ -8,15 +8,12 @@
 #include "store/table_format.h"
 #include "store/table_layouts.h"
 #include "store_fixture.h"
+#include "tests/support/run_command.h"
 
 namespace qor::store::testing {
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = qor::testing::CommandOutcome;
 
 // Runs qortool (after `prefix`, e.g. "timeout 5 "; `prefix` alone when
 // `builtTool` is false) with its standard error in a file.
@@ -26,16 +23,7 @@ Outcome qortool(const std::string& arguments, const std::filesystem::path& folde
     const std::filesystem::path errFile = folder / "stderr.txt";
     const std::string command = prefix + (builtTool ? std::string(QOR_BINARY_DIR) + "/tools/qortool " : "") +
                                 arguments + " 2>" + errFile.string();
-    Outcome outcome;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        outcome.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.err = readFile(errFile);
-    return outcome;
+    return qor::testing::runCommand(command, errFile);
 }
 
 class Qortool : public StoreTest {};

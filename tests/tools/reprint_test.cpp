@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -15,11 +16,7 @@ namespace {
 using qor::testing::readFile;
 using qor::testing::TempFolder;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = qor::testing::CommandOutcome;
 
 // `qortool reprint <arguments>` run in `folder` with `environment`
 // ("NAME=value ..." words for env) and the program's clock fixed.
@@ -29,15 +26,7 @@ Outcome reprint(const std::string& arguments, const std::filesystem::path& folde
     const std::string command = "cd '" + folder.string() + "' && env -u QOR_LPT2 -u QOR_PRINT_TIMEOUT -u QOR_DRIVE_C " +
                                 "QOR_CLOCK='2017-09-25 14:05:00' " + environment + " " + QOR_BINARY_DIR +
                                 "/tools/qortool reprint " + arguments + " 2>" + errFile.string();
-    Outcome o;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        o.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    o.err = readFile(errFile);
+    Outcome o = qor::testing::runCommand(command, errFile);
     std::filesystem::remove(errFile);
     return o;
 }
