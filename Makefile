@@ -99,7 +99,7 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 format:
-	find core store output forms service sales reports app tools packaging tests bench fuzz \
+	find core store output session forms service sales reports app tools packaging tests bench fuzz \
 	  -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/default_folder.h"
+#include "app/fatal_error.h"
 #include "app/script_player.h"
 #include "app/startup.h"
 #include "forms/program.h"
@@ -49,7 +50,8 @@ int runQor(const RunOptions& options)
     std::optional<store::FolderLock> lock;
     if (unusable.empty())
         lock.emplace(folder);
-    forms::Program program(folder);
+    forms::Program program(folder, Clock::fromEnvironment(), output::Environment::process());
+    installFatalErrorReport(program);
     std::unique_ptr<ScriptPlayer> player;
     if (options.script) {
         player = std::make_unique<ScriptPlayer>(program, *options.script, options.screenshotFolder);

@@ -48,7 +48,7 @@ void BM_StartupToIdle(benchmark::State& state)
 {
     const fs::path& folder = folderFor(state.range(0));
     for (auto _ : state) {
-        qor::forms::Program program(folder);
+        qor::forms::Program program(folder, qor::Clock(), qor::output::Environment::fixed({}));
         const Clock::time_point start = Clock::now();
         Clock::time_point idle;
         QTimer::singleShot(0, [&] {
@@ -96,7 +96,7 @@ void BM_IndexBuildAndReopen(benchmark::State& state)
 void BM_OpenBrowseWindow(benchmark::State& state)
 {
     const fs::path& folder = folderFor(state.range(0));
-    qor::forms::Program program(folder);
+    qor::forms::Program program(folder, qor::Clock(), qor::output::Environment::fixed({}));
     program.areas.DBSELECTAREA(1);
     program.areas.DBUSEAREA("appointments.dbf");
     for (auto _ : state) {

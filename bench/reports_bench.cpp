@@ -45,13 +45,18 @@ const fs::path& folder()
     });
 }
 
+// The fixed moment the reports are run at: 25 September 2017, 14:05.
+qor::Clock sep25()
+{
+    return qor::Clock(*qor::Clock::parse("2017-09-25 14:05:00"));
+}
+
 // The program as start-up leaves it (tables open, customer-name index on
 // area 1, fixed two decimals, four-digit years) on 25 September 2017,
 // without the main window.
 std::unique_ptr<qor::forms::Program> startedProgram()
 {
-    setenv("QOR_CLOCK", "2017-09-25 14:05:00", 1);
-    auto p = std::make_unique<qor::forms::Program>(folder());
+    auto p = std::make_unique<qor::forms::Program>(folder(), sep25(), qor::output::Environment::fixed({}));
     qor::app::STARTUP(*p);
     p->output.SET(2, qor::Value(true));
     p->output.SET(3, qor::Value(qor::Number::whole(2)));
@@ -63,8 +68,7 @@ std::unique_ptr<qor::forms::Program> startedProgram()
 // start-up opens them, with its display settings, on 25 September 2017.
 std::unique_ptr<qor::forms::Program> programForIncomeReports()
 {
-    setenv("QOR_CLOCK", "2017-09-25 14:05:00", 1);
-    auto p = std::make_unique<qor::forms::Program>(folder());
+    auto p = std::make_unique<qor::forms::Program>(folder(), sep25(), qor::output::Environment::fixed({}));
     p->areas.DBSELECTAREA(7);
     p->areas.DBUSEAREA("savecart.dbf");
     p->areas.DBSELECTAREA(8);
@@ -120,8 +124,7 @@ void BM_TodaysAppointmentsByName(benchmark::State& state)
 // The same operation over a book opened without its index.
 void BM_TodaysAppointmentsByRecord(benchmark::State& state)
 {
-    setenv("QOR_CLOCK", "2017-09-25 14:05:00", 1);
-    qor::forms::Program p(folder());
+    qor::forms::Program p(folder(), sep25(), qor::output::Environment::fixed({}));
     p.areas.DBSELECTAREA(1);
     p.areas.DBUSEAREA("appointments.dbf");
     p.output.SETCENTURY(qor::Value(true));

@@ -76,7 +76,7 @@ void fillCart(qor::forms::Program& p, std::int64_t lines)
 
 void BM_Checkout(benchmark::State& state)
 {
-    qor::forms::Program p(folder());
+    qor::forms::Program p(folder(), qor::Clock(), qor::output::Environment::fixed({}));
     start(p);
     for (auto _ : state) {
         fillCart(p, state.range(0));
@@ -89,7 +89,7 @@ void BM_Checkout(benchmark::State& state)
 
 void BM_LedgerAppendOnly(benchmark::State& state)
 {
-    qor::forms::Program p(folder());
+    qor::forms::Program p(folder(), qor::Clock(), qor::output::Environment::fixed({}));
     start(p);
     const qor::Value today(p.output.DATE());
     const qor::Value customer("Smith, John");
@@ -116,7 +116,7 @@ void BM_LedgerAppendOnly(benchmark::State& state)
 // against the same ledger lines appended and committed alone.
 void BM_CheckoutCommitted(benchmark::State& state)
 {
-    qor::forms::Program p(folder());
+    qor::forms::Program p(folder(), qor::Clock(), qor::output::Environment::fixed({}));
     start(p);
     for (auto _ : state) {
         fillCart(p, state.range(0));
@@ -131,7 +131,7 @@ void BM_CheckoutCommitted(benchmark::State& state)
 
 void BM_LedgerAppendCommitted(benchmark::State& state)
 {
-    qor::forms::Program p(folder());
+    qor::forms::Program p(folder(), qor::Clock(), qor::output::Environment::fixed({}));
     start(p);
     const qor::Value today(p.output.DATE());
     const qor::Value customer("Smith, John");
@@ -157,7 +157,7 @@ void BM_LedgerAppendCommitted(benchmark::State& state)
 
 void BM_CartSumUp(benchmark::State& state)
 {
-    qor::forms::Program p(folder());
+    qor::forms::Program p(folder(), qor::Clock(), qor::output::Environment::fixed({}));
     start(p);
     fillCart(p, state.range(0));
     for (auto _ : state) {

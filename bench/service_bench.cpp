@@ -41,7 +41,8 @@ const fs::path& folderFor(std::int64_t records)
 // start-up leaves it.
 std::unique_ptr<qor::forms::Program> openBook(std::int64_t records)
 {
-    auto program = std::make_unique<qor::forms::Program>(folderFor(records));
+    auto program =
+        std::make_unique<qor::forms::Program>(folderFor(records), qor::Clock(), qor::output::Environment::fixed({}));
     qor::store::WorkAreas& a = program->areas;
     a.DBSELECTAREA(1);
     a.DBUSEAREA("appointments.dbf");

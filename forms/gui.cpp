@@ -6,8 +6,6 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <cstdio>
-#include <fstream>
 #include <iostream>
 
 #include "core/error.h"
@@ -463,20 +461,9 @@ void Gui::runProgram(std::string_view name, const std::function<void()>& body)
 
 // ------------------------------------------------------- the program's end
 
-void Gui::appendErrorLog(const std::string& message, const std::vector<std::string>& calledFrom)
+void Gui::setFailureReport(FailureReport report)
 {
-    const Moment now = program_.clock.now();
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", now.date.year(), now.date.month(),
-                  now.date.day(), now.secondsOfDay / 3600, now.secondsOfDay / 60 % 60, now.secondsOfDay % 60);
-    std::ofstream log(program_.workingFolder() / "error.log", std::ios::app | std::ios::binary);
-    log << stamp << "\n" << message << "\n";
-    for (const std::string& line : calledFrom)
-        log << line << "\n";
-    log << "\n";
-    log.flush();
-    if (!log)
-        std::cerr << "error.log could not be written in " << program_.workingFolder().string() << "\n";
+    failureReport_ = std::move(report);
 }
 
 void Gui::fail(const std::string& message, const std::vector<std::string>& cause)
@@ -484,34 +471,16 @@ void Gui::fail(const std::string& message, const std::vector<std::string>& cause
     if (failing_)
         return;
     failing_ = true;
-    const bool alreadyEnding = ending_;
     exitCode_ = 1;
-    const std::vector<std::string> trace =
-        program_.faultTrace ? *program_.faultTrace : program_.operations.calledFromLines();
-    program_.faultTrace.reset();
-    // The cause (a printer command's exit and last error lines) follows the
-    // message line in the log and in the box; the message line stays as is.
-    std::vector<std::string> logLines = cause;
-    logLines.insert(logLines.end(), trace.begin(), trace.end());
-    appendErrorLog(message, logLines);
-    std::string shown = message;
-    for (const std::string& line : cause)
-        shown += "\n" + line;
-    try {
-        program_.closeFiles();
-    } catch (const RuntimeError& e) {
-        // A table that cannot be written back or synced as it closes (the
-        // disk that failed the action may fail its close too): logged as
-        // well, and the report of the first error goes on.
-        appendErrorLog(e.message(), e.causeLines());
-        std::cerr << e.report() << "\n";
-    }
-    std::cerr << shown << "\n";
-    if (!alreadyEnding) {
-        try {
-            messageBox(shown, "Program Error", BoxIcon::Critical, false);
-        } catch (const ProgramEnding&) {
-        }
+    if (failureReport_) {
+        failureReport_(message, cause);
+    } else {
+        // Without the program's report (the form layer's own tests) the
+        // operator still learns of it, and the program still ends with 1.
+        program_.faultTrace.reset();
+        std::cerr << message << "\n";
+        for (const std::string& line : cause)
+            std::cerr << line << "\n";
     }
     endProgram(1);
 }

@@ -166,9 +166,15 @@ public:
     void runProgram(std::string_view name, const std::function<void()>& body);
 
     // --- the end of the program
-    // Reports a fatal error: error.log, tables closed, the "Program Error"
-    // box (answered by the operator), then the program ends with exit code 1.
-    // `cause` (RuntimeError::causeLines) follows the message line in both.
+    // What the program does with an error that ends it (app/fatal_error.h:
+    // error.log, tables closed, the "Program Error" box). Called once, with
+    // the message line and its cause lines (RuntimeError::causeLines), while
+    // ending() still tells whether the program was ending already.
+    using FailureReport = std::function<void(const std::string& message, const std::vector<std::string>& cause)>;
+    void setFailureReport(FailureReport report);
+    // A fatal error: the failure report (or, without one, the message on
+    // standard error), then the program ends with exit code 1. A second
+    // failure while the first is reported is ignored.
     void fail(const std::string& message, const std::vector<std::string>& cause = {});
     // Closes the tables, ends every running loop and lets every waiting
     // activation unwind. The first exit code given wins.
@@ -208,7 +214,6 @@ private:
     void runLoop(bool activation, bool main, const std::function<void(QEventLoop&)>& started = {});
     void dispatch(const Action& action, const std::string& window, const std::string& source);
     QWidget* boxOwner() const;
-    void appendErrorLog(const std::string& message, const std::vector<std::string>& calledFrom);
 
     Program& program_;
     std::vector<std::unique_ptr<FormWindow>> windows_;  // open windows, in order of definition
@@ -224,6 +229,7 @@ private:
     QObject context_;                   // posted actions die with it
     bool ending_ = false;
     bool failing_ = false;
+    FailureReport failureReport_;
     int printWaits_ = 0;
     int exitCode_ = 0;
 };

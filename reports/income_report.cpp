@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "core/shop_variables.h"
-#include "forms/program.h"
 #include "output/date_text.h"
 #include "output/number_text.h"
 #include "output/print_scopes.h"
 #include "output/text_functions.h"
+#include "session/session.h"
 #include "store/required_field.h"
 #include "store/table_layouts.h"
 
@@ -47,9 +47,9 @@ std::string_view noRecordsLine(IncomePeriod period)
 }
 
 // SAVECARTSUMUP over a line already read: its amount and category.
-void addLine(forms::Program& p, const Number& amount, std::string_view category, sales::SaleTotals& totals)
+void addLine(session::Session& p, const Number& amount, std::string_view category, sales::SaleTotals& totals)
 {
-    forms::OperationScope scope(p, "SAVECARTSUMUP");
+    session::OperationScope scope(p, "SAVECARTSUMUP");
     totals.addLine(amount, category);
 }
 
@@ -80,14 +80,15 @@ std::size_t periodDigits(IncomePeriod period)
     return 4;
 }
 
-void publishTotals(forms::Program& p, const Number& subtotal, const Number& gst, const Number& pst, const Number& total)
+void publishTotals(session::Session& p, const Number& subtotal, const Number& gst, const Number& pst,
+                   const Number& total)
 {
     vars::setReportTotals(p.vars, subtotal, gst, pst, total);
 }
 
-void printHeader(forms::Program& p, const Date& today)
+void printHeader(session::Session& p, const Date& today)
 {
-    forms::OperationScope scope(p, "REPORTHEADER");
+    session::OperationScope scope(p, "REPORTHEADER");
     output::TextOutput& out = p.output;
     // The profile is the first record; read in place, so a company form
     // that is open keeps its own position.
@@ -108,7 +109,7 @@ void printHeader(forms::Program& p, const Date& today)
 }
 
 // Every ledger line of the period, from the first record to the end.
-void listLines(forms::Program& p, IncomePeriod period, const Date& today, sales::SaleTotals& totals)
+void listLines(session::Session& p, IncomePeriod period, const Date& today, sales::SaleTotals& totals)
 {
     store::WorkArea& ledger = p.areas.current();
     const LedgerFields f(ledger);
@@ -165,7 +166,7 @@ bool inPeriod(IncomePeriod period, const Date& sold, const Date& today)
     return true;
 }
 
-void writeIncomeReport(forms::Program& p, IncomePeriod period)
+void writeIncomeReport(session::Session& p, IncomePeriod period)
 {
     const Date today = p.output.DATE();
     sales::SaleTotals totals;
@@ -191,32 +192,15 @@ void writeIncomeReport(forms::Program& p, IncomePeriod period)
     job.finish();
 }
 
-void DAILYINCOMEREPORT(forms::Program& p)
-{
-    writeIncomeReport(p, IncomePeriod::Day);
-    p.gui.JOBCOMPLETED();
-}
-
-void MONTHINCOMEREPORT(forms::Program& p)
-{
-    writeIncomeReport(p, IncomePeriod::Month);
-    p.gui.JOBCOMPLETED();
-}
-
-void YEARINCOMEREPORT(forms::Program& p)
-{
-    writeIncomeReport(p, IncomePeriod::Year);
-    p.gui.JOBCOMPLETED();
-}
-
-void REPORTHEADER(forms::Program& p)
+void REPORTHEADER(session::Session& p)
 {
     printHeader(p, p.output.DATE());
 }
 
-void REPORTFOOTER(forms::Program& p, const Number& subtotal, const Number& gst, const Number& pst, const Number& total)
+void REPORTFOOTER(session::Session& p, const Number& subtotal, const Number& gst, const Number& pst,
+                  const Number& total)
 {
-    forms::OperationScope scope(p, "REPORTFOOTER");
+    session::OperationScope scope(p, "REPORTFOOTER");
     output::TextOutput& out = p.output;
     const std::string rule = " " + std::string(36, '=');
     out.QOUT({Value(rule)});
@@ -230,7 +214,7 @@ void REPORTFOOTER(forms::Program& p, const Number& subtotal, const Number& gst, 
     out.QOUT();
 }
 
-void SAVECARTSUMUP(forms::Program& p, sales::SaleTotals& totals)
+void SAVECARTSUMUP(session::Session& p, sales::SaleTotals& totals)
 {
     const store::WorkArea& ledger = p.areas.area(store::tables::kSaveCart.workArea);
     const LedgerFields f(ledger);

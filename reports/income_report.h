@@ -25,8 +25,8 @@
 //    with the output layer's "Create error" and nothing written anywhere.
 //  - Afterwards the alternate file and the printer are switched off (the
 //    report file stays set as the alternate file), the sales ledger's area
-//    is current, and no table is changed. The operations then show the
-//    notice window and return when the operator has closed it.
+//    is current, and no table is changed. The menu operations
+//    (reports/report_operations.h) then show the notice window.
 //
 // Errors: the output layer's TERM/2013 and TERM/2014 "Create error", the
 // store's errors, and BASE/1003 / DBFNTX/1020 for a ledger without a field
@@ -39,8 +39,8 @@
 #include "core/number.h"
 #include "sales/cart_totals.h"
 
-namespace qor::forms {
-class Program;
+namespace qor::session {
+class Session;
 }
 
 namespace qor::reports {
@@ -57,21 +57,17 @@ bool inPeriod(IncomePeriod period, const Date& sold, const Date& today);
 
 // The report up to its notice window: file and printer, header, lines,
 // footer, channels off.
-void writeIncomeReport(forms::Program& p, IncomePeriod period);
-
-// The menu operations: the report, then the notice window.
-void DAILYINCOMEREPORT(forms::Program& p);
-void MONTHINCOMEREPORT(forms::Program& p);
-void YEARINCOMEREPORT(forms::Program& p);
+void writeIncomeReport(session::Session& p, IncomePeriod period);
 
 // The ten header lines: company name, phone, e-mail and web site from the
 // company profile (the company table's first record, trimmed; six blanks
 // when the table is empty), "Income Report", today's date, 93 hyphens.
 // Reads the record without moving the company table.
-void REPORTHEADER(forms::Program& p);
+void REPORTHEADER(session::Session& p);
 // The nine footer lines with the four numbers' texts (STR without width).
-void REPORTFOOTER(forms::Program& p, const Number& subtotal, const Number& gst, const Number& pst, const Number& total);
+void REPORTFOOTER(session::Session& p, const Number& subtotal, const Number& gst, const Number& pst,
+                  const Number& total);
 // Adds the ledger's current line to the report's running totals.
-void SAVECARTSUMUP(forms::Program& p, sales::SaleTotals& totals);
+void SAVECARTSUMUP(session::Session& p, sales::SaleTotals& totals);
 
 }  // namespace qor::reports

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/names.h"
-#include "forms/program.h"
 #include "output/date_text.h"
 #include "output/number_text.h"
 #include "output/print_scopes.h"
 #include "output/record_listing.h"
 #include "output/text_functions.h"
+#include "session/session.h"
 #include "store/required_field.h"
 #include "store/table_layouts.h"
 
@@ -51,7 +51,7 @@ std::string serviceListingDate(const Date& today)
            output::ALLTRIM(Value(output::STR(Value(output::DAY(day)))));
 }
 
-void printTodaysAppointments(forms::Program& p)
+void printTodaysAppointments(session::Session& p)
 {
     store::WorkAreas& areas = p.areas;
     output::TextOutput& out = p.output;
@@ -78,7 +78,7 @@ void printTodaysAppointments(forms::Program& p)
     job.finish();
 }
 
-void printServiceRecords(forms::Program& p)
+void printServiceRecords(session::Session& p)
 {
     store::WorkAreas& areas = p.areas;
     output::TextOutput& out = p.output;
@@ -102,18 +102,6 @@ void printServiceRecords(forms::Program& p)
         blocks[i] = [&records, field = listed[i]] { return Value(output::ALLTRIM(records.get(field))); };
     output::DBLIST(out, areas, false, blocks, true, true);
     job.finish();
-}
-
-void MYAPPOINTMENTS(forms::Program& p)
-{
-    printTodaysAppointments(p);
-    p.gui.JOBCOMPLETED();
-}
-
-void LISTSERVICEREC(forms::Program& p)
-{
-    printServiceRecords(p);
-    p.gui.JOBCOMPLETED();
 }
 
 }  // namespace qor::reports

@@ -28,8 +28,8 @@
 
 #include "core/date.h"
 
-namespace qor::forms {
-class Program;
+namespace qor::session {
+class Session;
 }
 
 namespace qor::reports {
@@ -38,11 +38,7 @@ namespace qor::reports {
 std::string serviceListingDate(const Date& today);
 
 // The listings up to their notice windows.
-void printTodaysAppointments(forms::Program& p);
-void printServiceRecords(forms::Program& p);
-
-// The menu operations: the listing, then the notice window.
-void MYAPPOINTMENTS(forms::Program& p);
-void LISTSERVICEREC(forms::Program& p);
+void printTodaysAppointments(session::Session& p);
+void printServiceRecords(session::Session& p);
 
 }  // namespace qor::reports

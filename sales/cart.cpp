@@ -1,11 +1,11 @@
 #include "sales/cart.h"
 
-#include "forms/program.h"
+#include "session/session.h"
 #include "store/table_layouts.h"
 
 namespace qor::sales {
 
-void emptyCart(forms::Program& p)
+void emptyCart(session::Session& p)
 {
     store::WorkAreas& a = p.areas;
     a.DBSELECTAREA(store::tables::kCartItems.workArea);

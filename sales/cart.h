@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-namespace qor::forms {
-class Program;
+namespace qor::session {
+class Session;
 }
 
 namespace qor::sales {
@@ -14,6 +14,6 @@ namespace qor::sales {
 // Marks every cart line deleted and packs the table, so that it is empty;
 // the deleted-records filter is on for this and off afterwards. Leaves the
 // cart's work area selected.
-void emptyCart(forms::Program& p);
+void emptyCart(session::Session& p);
 
 }  // namespace qor::sales

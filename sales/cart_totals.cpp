@@ -1,7 +1,7 @@
 #include "sales/cart_totals.h"
 
 #include "core/shop_variables.h"
-#include "forms/program.h"
+#include "session/session.h"
 #include "store/errors.h"
 #include "store/required_field.h"
 #include "store/table_layouts.h"
@@ -39,7 +39,7 @@ void SaleTotals::addLine(const Number& amount, std::string_view category)
         pst = pst + kPstRate * amount;
 }
 
-SaleTotals cartTotals(forms::Program& program)
+SaleTotals cartTotals(session::Session& program)
 {
     store::WorkAreas& areas = program.areas;
     areas.DBSELECTAREA(store::tables::kCartItems.workArea);
@@ -57,7 +57,7 @@ SaleTotals cartTotals(forms::Program& program)
     return totals;
 }
 
-Number CARTSUMUP(forms::Program& program)
+Number CARTSUMUP(session::Session& program)
 {
     const SaleTotals totals = cartTotals(program);
     const Number grand = totals.grandTotal();

@@ -17,8 +17,8 @@
 
 #include "core/number.h"
 
-namespace qor::forms {
-class Program;
+namespace qor::session {
+class Session;
 }
 
 namespace qor::sales {
@@ -41,9 +41,9 @@ struct SaleTotals {
 // Totals every line of the cart (work area 6) in record order, leaving the
 // cart area current at its end position. Sets the public variables ITMTTL,
 // GSTTTL, PSTTTL and GRDTTL and returns the grand total.
-Number CARTSUMUP(forms::Program& program);
+Number CARTSUMUP(session::Session& program);
 
 // The same totals without touching the public variables.
-SaleTotals cartTotals(forms::Program& program);
+SaleTotals cartTotals(session::Session& program);
 
 }  // namespace qor::sales

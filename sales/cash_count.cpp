@@ -5,6 +5,7 @@
 
 #include "forms/program.h"
 #include "forms/window_definition.h"
+#include "sales/drawer_count.h"
 
 namespace qor::sales {
 
@@ -12,37 +13,6 @@ namespace {
 
 constexpr std::string_view kCountWindow = "countcash";
 constexpr std::string_view kTotalWindow = "cashtotal";
-
-struct CountBox {
-    std::string_view box;
-    Number unitValue;  // as the constant is written: 0.50 keeps 2 decimals
-};
-
-// In the order they are added: each coin's single box, then its roll box,
-// pennies to toonies; then the bills, $5 to $100.
-const std::array<CountBox, 17>& countBoxes()
-{
-    static const std::array<CountBox, 17> boxes = {{
-        {"IPENNIES", Number::decimal(0.01, 2)},
-        {"RPENNIES", Number::decimal(0.50, 2)},
-        {"INICKELS", Number::decimal(0.05, 2)},
-        {"RNICKELS", Number::decimal(2.00, 2)},
-        {"IDIMES", Number::decimal(0.10, 2)},
-        {"RDIMES", Number::decimal(5.00, 2)},
-        {"IQUARTERS", Number::decimal(0.25, 2)},
-        {"RQUARTERS", Number::decimal(10.00, 2)},
-        {"ILOONIES", Number::whole(1)},
-        {"RLOONIES", Number::whole(25)},
-        {"ITOONIES", Number::whole(2)},
-        {"RTOONIES", Number::whole(50)},
-        {"BILL5", Number::whole(5)},
-        {"BILL10", Number::whole(10)},
-        {"BILL20", Number::whole(20)},
-        {"BILL50", Number::whole(50)},
-        {"BILL100", Number::whole(100)},
-    }};
-    return boxes;
-}
 
 }  // namespace
 
@@ -92,10 +62,10 @@ void CASHCOUNT(forms::Program& p)
 
 void ADDITUP(forms::Program& p)
 {
-    Number total = Number::whole(0);
-    for (const CountBox& c : countBoxes())
-        total = total + p.gui.value(kCountWindow, c.box).number() * c.unitValue;
-    COUNTDONE(p, total);
+    std::array<Number, kDrawerKinds> counts;
+    for (std::size_t i = 0; i < kDrawerKinds; ++i)
+        counts[i] = p.gui.value(kCountWindow, drawerKinds()[i].box).number();
+    COUNTDONE(p, drawerTotal(counts));
 }
 
 void COUNTDONE(forms::Program& p, const Number& total)

@@ -27,6 +27,14 @@ Value selected(const Value& picked, const Value& none)
     return picked.typeLetter() != none.typeLetter() ? none : picked;
 }
 
+// "Pay Now": the checkout, then the emptied cart on show.
+void payNow(forms::Program& p)
+{
+    PAYBILL(p);
+    if (p.gui.isOpen(kWindow))
+        p.gui.refresh(kWindow, "cart");
+}
+
 }  // namespace
 
 void CHARGECUST(forms::Program& p)
@@ -50,7 +58,7 @@ void CHARGECUST(forms::Program& p)
     w.label("qty", {50, 170, 70, 20}, "Quantity");
     w.label("Discount", {50, 210, 70, 20}, "discount %");
     w.button("add2cart", {40, 260, 100, 28}, "Add to Cart", {[&p] { ADDTOCART(p); }, "ADDTOCART"});
-    w.button("Pay", {190, 260, 100, 28}, "Pay Now", {[&p] { PAYBILL(p); }, "PAYBILL"});
+    w.button("Pay", {190, 260, 100, 28}, "Pay Now", {[&p] { payNow(p); }, "PAYBILL"});
     w.textBox("custname", {130, 70, 180, 20});
     w.numericBox("Quantity", {140, 170, 60, 20}, "1");
     w.numericBox("disc", {140, 210, 50, 20}, "0");

@@ -4,54 +4,80 @@
 
 #include "core/error.h"
 #include "core/shop_variables.h"
-#include "forms/program.h"
 #include "output/print_scopes.h"
 #include "sales/cart.h"
 #include "sales/cart_totals.h"
-#include "sales/charge_window.h"
 #include "sales/receipt.h"
+#include "session/session.h"
+#include "store/required_field.h"
 #include "store/table_layouts.h"
 
 namespace qor::sales {
 
 namespace {
 
-constexpr std::string_view kLedgerAlias = "SAVECART";
+// The fields a checkout copies, looked up once per checkout.
+struct CartFields {
+    explicit CartFields(const store::WorkArea& cart)
+        : item(store::requiredField(cart, "ITEM")),
+          price(store::requiredField(cart, "PRICE")),
+          quantity(store::requiredField(cart, "QTY")),
+          category(store::requiredField(cart, "CATSTORE"))
+    {
+    }
+    int item, price, quantity, category;
+};
+
+struct LedgerFields {
+    explicit LedgerFields(const store::WorkArea& ledger)
+        : name(store::requiredField(ledger, "TRANSNAME")),
+          item(store::requiredField(ledger, "ITEM")),
+          cost(store::requiredField(ledger, "COST")),
+          quantity(store::requiredField(ledger, "QUANTITY")),
+          sold(store::requiredField(ledger, "TRANSACTIO")),
+          category(store::requiredField(ledger, "STOCAT"))
+    {
+    }
+    int name, item, cost, quantity, sold, category;
+};
 constexpr std::string_view kAppointmentsAlias = "APPOINTMENTS";
 
-Value currentCustomer(const forms::Program& p)
+Value currentCustomer(const session::Session& p)
 {
     return Value(vars::saleCustomer(p.vars).value_or(""));
 }
 
 }  // namespace
 
-void SAVECART(forms::Program& p)
+void SAVECART(session::Session& p)
 {
     store::WorkAreas& a = p.areas;
     const Value customer = currentCustomer(p);
     const Value today(p.output.DATE());
     a.DBSELECTAREA(store::tables::kCartItems.workArea);
     a.DBGOTOP();
-    while (!a.eof()) {
-        const Value item = a.fieldByAlias(store::tables::kCartItems.alias, "ITEM");
-        const Value price = a.fieldByAlias(store::tables::kCartItems.alias, "PRICE");
-        const Value quantity = a.fieldByAlias(store::tables::kCartItems.alias, "QTY");
-        const Value category = a.fieldByAlias(store::tables::kCartItems.alias, "CATSTORE");
-        a.DBSELECTAREA(store::tables::kSaveCart.workArea);
-        a.DBAPPEND();
-        a.assignByAlias(kLedgerAlias, "TRANSNAME", customer);
-        a.assignByAlias(kLedgerAlias, "ITEM", item);
-        a.assignByAlias(kLedgerAlias, "COST", price);
-        a.assignByAlias(kLedgerAlias, "QUANTITY", quantity);
-        a.assignByAlias(kLedgerAlias, "TRANSACTIO", today);
-        a.assignByAlias(kLedgerAlias, "STOCAT", category);
-        a.DBSELECTAREA(store::tables::kCartItems.workArea);
-        a.DBSKIP();
+    if (a.eof())
+        return;
+    // Fields looked up once, not per line: a long cart is copied at the
+    // cost of its appends.
+    store::WorkArea& cart = a.current();
+    const CartFields from(cart);
+    store::WorkArea& ledger = a.area(store::tables::kSaveCart.workArea);
+    const LedgerFields to(ledger);
+    for (; !cart.eof(); cart.skip()) {
+        const Value item = cart.get(from.item), price = cart.get(from.price);
+        const Value quantity = cart.get(from.quantity), category = cart.get(from.category);
+        ledger.append();
+        ledger.put(to.name, customer);
+        ledger.put(to.item, item);
+        ledger.put(to.cost, price);
+        ledger.put(to.quantity, quantity);
+        ledger.put(to.sold, today);
+        ledger.put(to.category, category);
     }
 }
 
-std::string newReceiptFileName(forms::Program& p, const std::string& dateText, const std::string& timeText)
+std::string newReceiptFileName(session::Session& p, const std::string& dateText, const std::string& timeText)
 {
     const std::string stem =
         "c:\\QOR_APPS\\Receipts\\receipt" + dateText + "_" + timeText.substr(0, 2) + timeText.substr(3, 2);
@@ -61,7 +87,7 @@ std::string newReceiptFileName(forms::Program& p, const std::string& dateText, c
     return name;
 }
 
-void PAYBILL(forms::Program& p)
+void PAYBILL(session::Session& p)
 {
     // 1. The receipt, both copies, before any table is written: a receipt
     //    folder or printer that fails stops the checkout with nothing
@@ -96,7 +122,7 @@ void PAYBILL(forms::Program& p)
     a.assignByAlias(kAppointmentsAlias, "CUSTOMER", currentCustomer(p));
     a.assignByAlias(kAppointmentsAlias, "TIME", Value(heading.time));
     a.assignByAlias(kAppointmentsAlias, "DATE", Value(p.output.DTOC(Value(now.date))));
-    WIPECART(p);
+    emptyCart(p);
 }
 
 }  // namespace qor::sales

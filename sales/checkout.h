@@ -1,5 +1,6 @@
 // The checkout of the charge window ("Pay Now") and the copy of the cart
-// into the sales ledger ("Save" of the invoicing window).
+// into the sales ledger ("Save" of the invoicing window): the records and
+// the receipt, without windows (the charge window shows the emptied cart).
 //
 // PAYBILL leaves: one sales-ledger record per cart line, a new receipt file
 // c:\QOR_APPS\Receipts\receipt<date text>_<hhmm>.txt (the file copy), one
@@ -25,8 +26,8 @@
 
 #include <string>
 
-namespace qor::forms {
-class Program;
+namespace qor::session {
+class Session;
 }
 
 namespace qor::sales {
@@ -35,14 +36,14 @@ namespace qor::sales {
 // record order: TRANSNAME the current customer name, ITEM, COST (the unit
 // price), QUANTITY, TRANSACTIO today, STOCAT the category. The cart is not
 // changed; its work area is left selected, at its end.
-void SAVECART(forms::Program& p);
+void SAVECART(session::Session& p);
 
 // "Pay Now" of the charge window.
-void PAYBILL(forms::Program& p);
+void PAYBILL(session::Session& p);
 
 // The receipt file's name for a checkout now, as the program writes it:
 // "c:\QOR_APPS\Receipts\receipt" + date text + "_" + hhmm + ".txt", or with
 // "-2", "-3", ... before ".txt" when a file of that name exists.
-std::string newReceiptFileName(forms::Program& p, const std::string& dateText, const std::string& timeText);
+std::string newReceiptFileName(session::Session& p, const std::string& dateText, const std::string& timeText);
 
 }  // namespace qor::sales

@@ -1,12 +1,13 @@
 #include "sales/receipt.h"
 
 #include "core/shop_variables.h"
-#include "forms/program.h"
 #include "output/date_text.h"
 #include "output/number_text.h"
 #include "output/print_scopes.h"
 #include "sales/cart.h"
 #include "sales/cart_totals.h"
+#include "session/session.h"
+#include "store/required_field.h"
 #include "store/table_layouts.h"
 
 namespace qor::sales {
@@ -38,12 +39,12 @@ std::string totalText(const Value& total)
     return output::STR(total);
 }
 
-void line(forms::Program& p, std::string text)
+void line(session::Session& p, std::string text)
 {
     p.output.QOUT({Value(std::move(text))});
 }
 
-void emptyLines(forms::Program& p, int count)
+void emptyLines(session::Session& p, int count)
 {
     for (int i = 0; i < count; ++i)
         p.output.QOUT();
@@ -63,7 +64,7 @@ std::string receiptTimeText(const Moment& m)
     return twoDigits(s / 3600) + ":" + twoDigits(s / 60 % 60) + ":" + twoDigits(s % 60);
 }
 
-ReceiptHeading receiptHeading(forms::Program& p, const Moment& now)
+ReceiptHeading receiptHeading(session::Session& p, const Moment& now)
 {
     p.areas.DBSELECTAREA(store::tables::kCompany.workArea);
     p.areas.DBGOTOP();
@@ -77,7 +78,7 @@ ReceiptHeading receiptHeading(forms::Program& p, const Moment& now)
     return h;
 }
 
-void writeReceipt(forms::Program& p, ReceiptCopy copy, const ReceiptHeading& h, std::string_view paymentReference)
+void writeReceipt(session::Session& p, ReceiptCopy copy, const ReceiptHeading& h, std::string_view paymentReference)
 {
     const bool file = copy == ReceiptCopy::File;
     emptyLines(p, file ? 10 : 8);
@@ -92,11 +93,13 @@ void writeReceipt(forms::Program& p, ReceiptCopy copy, const ReceiptHeading& h, 
     store::WorkAreas& a = p.areas;
     a.DBSELECTAREA(store::tables::kCartItems.workArea);
     a.DBGOTOP();
-    while (!a.eof()) {
-        p.output.QOUT({Value("      "), a.fieldByAlias(store::tables::kCartItems.alias, "ITEM"),
-                       a.fieldByAlias(store::tables::kCartItems.alias, "PRICE"),
-                       a.fieldByAlias(store::tables::kCartItems.alias, "QTY")});
-        a.DBSKIP();
+    if (!a.eof()) {
+        store::WorkArea& cart = a.current();
+        const int item = store::requiredField(cart, "ITEM");
+        const int price = store::requiredField(cart, "PRICE");
+        const int quantity = store::requiredField(cart, "QTY");
+        for (; !cart.eof(); cart.skip())
+            p.output.QOUT({Value("      "), cart.get(item), cart.get(price), cart.get(quantity)});
     }
     line(p, rule());
     const vars::CartTotals totals = vars::cartTotals(p.vars);
@@ -110,7 +113,7 @@ void writeReceipt(forms::Program& p, ReceiptCopy copy, const ReceiptHeading& h, 
     line(p, rule());
 }
 
-void printInvoice(forms::Program& p, std::string_view device, std::string_view paymentReference)
+void printInvoice(session::Session& p, std::string_view device, std::string_view paymentReference)
 {
     CARTSUMUP(p);
     const ReceiptHeading heading = receiptHeading(p, p.clock.now());

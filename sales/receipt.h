@@ -32,8 +32,8 @@
 #include "core/clock.h"
 #include "core/date.h"
 
-namespace qor::forms {
-class Program;
+namespace qor::session {
+class Session;
 }
 
 namespace qor::sales {
@@ -57,18 +57,18 @@ std::string receiptTimeText(const Moment& m);
 // Selects the company table (work area 8), moves to its first record and
 // takes company and phone; date and time from `now`; the customer from
 // STOCNAME (empty until a customer has been chosen).
-ReceiptHeading receiptHeading(forms::Program& p, const Moment& now);
+ReceiptHeading receiptHeading(session::Session& p, const Moment& now);
 
 // Writes the receipt's print lines to every output channel that is on,
 // the cart lines read from the cart table (which is left selected, at its
 // end). `paymentReference` is the text after "Payment Reference:  ".
-void writeReceipt(forms::Program& p, ReceiptCopy copy, const ReceiptHeading& heading,
+void writeReceipt(session::Session& p, ReceiptCopy copy, const ReceiptHeading& heading,
                   std::string_view paymentReference);
 
 // The invoice on a printer device ("lpt1", "lpt2"): the cart totals
 // computed (CARTSUMUP), the heading taken now, the printer set to `device`
 // and switched on, the printer copy written, printing switched off, so the
 // job is complete when this returns. Writes nothing to any table.
-void printInvoice(forms::Program& p, std::string_view device, std::string_view paymentReference);
+void printInvoice(session::Session& p, std::string_view device, std::string_view paymentReference);
 
 }  // namespace qor::sales

@@ -26,7 +26,7 @@ protected:
         std::filesystem::remove_all(folder);
         const std::string init = std::string(QORTOOL) + " init " + folder.string() + " --sample >/dev/null";
         ASSERT_EQ(std::system(init.c_str()), 0);
-        program = std::make_unique<forms::Program>(folder);
+        program = std::make_unique<forms::Program>(folder, Clock(), output::Environment::fixed({}));
         program->output.SETCENTURY(Value(true));
         program->areas.DBSELECTAREA(3);
         ASSERT_TRUE(program->areas.DBUSEAREA("customers.dbf"));

@@ -24,7 +24,7 @@ protected:
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        program = std::make_unique<Program>(folder);
+        program = std::make_unique<Program>(folder, Clock(), output::Environment::fixed({}));
     }
     void TearDown() override
     {

@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "forms/program.h"
 #include "output/number_text.h"
 #include "reports/income_report.h"
 #include "reports/listings.h"
 #include "sales/cart_totals.h"
+#include "session/session.h"
 #include "store/table_layouts.h"
 #include "tests/support/temp_folder.h"
 
@@ -82,7 +82,7 @@ protected:
         folder = std::make_unique<qor::testing::TempFolder>();
         for (const char* table : {"cartitems", "savecart", "company"})
             store::createEmptyTable(folder->path(), *store::findLayout(table));
-        program = std::make_unique<forms::Program>(folder->path());
+        program = std::make_unique<session::Session>(folder->path(), Clock(), output::Environment::fixed({}));
         store::WorkAreas& a = program->areas;
         for (auto [area, file] : {std::pair{6, "cartitems.dbf"}, {7, "savecart.dbf"}, {8, "company.dbf"}}) {
             a.DBSELECTAREA(area);
@@ -108,7 +108,7 @@ protected:
     void TearDown() override { program.reset(); }
 
     std::unique_ptr<qor::testing::TempFolder> folder;
-    std::unique_ptr<forms::Program> program;
+    std::unique_ptr<session::Session> program;
 };
 
 TEST_F(ReportTotals, AreTheCartTotalsOfTheSameLinesLeftInTheReportVariables)

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/error.h"
-#include "forms/program.h"
 #include "output/number_text.h"
 #include "sales/cart_totals.h"
+#include "session/session.h"
 #include "store/table_layouts.h"
 #include "tests/support/temp_folder.h"
 
@@ -28,7 +28,7 @@ protected:
     void fillCart(const std::vector<CartLine>& lines)
     {
         store::createEmptyTable(folder.path(), *store::findLayout("cartitems"));
-        program = std::make_unique<forms::Program>(folder.path());
+        program = std::make_unique<session::Session>(folder.path(), Clock(), output::Environment::fixed({}));
         program->areas.DBSELECTAREA(6);
         ASSERT_TRUE(program->areas.DBUSEAREA("cartitems.dbf"));
         for (const CartLine& line : lines) {
@@ -42,7 +42,7 @@ protected:
     double variable(const char* name) { return program->vars.find(name)->number().value(); }
 
     qor::testing::TempFolder folder;
-    std::unique_ptr<forms::Program> program;
+    std::unique_ptr<session::Session> program;
 };
 
 TEST_F(CartTotalsTest, ServiceAndProductLinesGiveTheWorkedExampleTotals)
@@ -103,7 +103,7 @@ TEST_F(CartTotalsTest, CartWithoutAPriceFieldStopsWithTheStoresError)
     store::TableLayout layout = *store::findLayout("cartitems");
     layout.fields.erase(layout.fields.begin() + 1);  // PRICE
     store::createEmptyTable(folder.path(), layout);
-    program = std::make_unique<forms::Program>(folder.path());
+    program = std::make_unique<session::Session>(folder.path(), Clock(), output::Environment::fixed({}));
     program->areas.DBSELECTAREA(6);
     ASSERT_TRUE(program->areas.DBUSEAREA("cartitems.dbf"));
     try {

@@ -3,14 +3,13 @@
 // invoice that the print choice prints through printInvoice.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 
-#include "forms/program.h"
 #include "sales/checkout.h"
 #include "sales/receipt.h"
+#include "session/session.h"
 #include "store/table_layouts.h"
 #include "tests/support/temp_folder.h"
 
@@ -21,12 +20,11 @@ class CheckoutTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::setenv("QOR_CLOCK", "2017-09-25 14:05:00", 1);
         for (const store::TableLayout& layout : store::tableLayouts())
             store::createEmptyTable(folder.path(), layout);
         std::filesystem::create_directories(folder / "drive_c/QOR_APPS/Receipts");
-        program = std::make_unique<forms::Program>(folder.path());
-        ::unsetenv("QOR_CLOCK");
+        program = std::make_unique<session::Session>(folder.path(), Clock(*Clock::parse("2017-09-25 14:05:00")),
+                                                     output::Environment::fixed({}));
         store::WorkAreas& a = program->areas;
         for (const store::TableLayout& layout : store::tableLayouts()) {
             a.DBSELECTAREA(layout.workArea);
@@ -61,7 +59,7 @@ protected:
     }
 
     qor::testing::TempFolder folder;
-    std::unique_ptr<forms::Program> program;
+    std::unique_ptr<session::Session> program;
 };
 
 TEST_F(CheckoutTest, CartSavedAndThenPaidIsInTheLedgerTwice)

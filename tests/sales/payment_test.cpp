@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         store::createEmptyTable(folder.path(), *store::findLayout("cartitems"));
-        program = std::make_unique<forms::Program>(folder.path());
+        program = std::make_unique<forms::Program>(folder.path(), Clock(), output::Environment::fixed({}));
         program->areas.DBSELECTAREA(6);
         ASSERT_TRUE(program->areas.DBUSEAREA("cartitems.dbf"));
         addLine("Network check", 80, 1, "service");

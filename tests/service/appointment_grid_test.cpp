@@ -30,7 +30,7 @@ protected:
     void openBook(const std::vector<std::string>& names)
     {
         store::createEmptyTable(folder.path(), *store::findLayout("appointments"));
-        program = std::make_unique<forms::Program>(folder.path());
+        program = std::make_unique<forms::Program>(folder.path(), Clock(), output::Environment::fixed({}));
         program->output.SETCENTURY(Value(true));
         store::WorkAreas& a = program->areas;
         a.DBSELECTAREA(1);

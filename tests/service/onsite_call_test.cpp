@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         store::createEmptyTable(folder.path(), *store::findLayout("customers"));
-        program = std::make_unique<forms::Program>(folder.path());
+        program = std::make_unique<forms::Program>(folder.path(), Clock(), output::Environment::fixed({}));
         program->vars.assign("STOCNAME", Value(""));
         store::WorkAreas& a = program->areas;
         a.DBSELECTAREA(3);
