@@ -74,6 +74,23 @@ void fillCart(qor::forms::Program& p, std::int64_t lines)
     }
 }
 
+// The ledger lines a checkout of `lines` cart lines appends, appended with
+// the store alone, as a program's code would write them.
+void appendLedgerLines(qor::forms::Program& p, std::int64_t lines, const qor::Value& customer, const qor::Value& today)
+{
+    qor::store::WorkAreas& a = p.areas;
+    a.DBSELECTAREA(7);
+    for (std::int64_t i = 0; i < lines; ++i) {
+        a.DBAPPEND();
+        a.assignByAlias("SAVECART", "TRANSNAME", customer);
+        a.assignByAlias("SAVECART", "ITEM", qor::Value("Item " + std::to_string(i)));
+        a.assignByAlias("SAVECART", "COST", price(i));
+        a.assignByAlias("SAVECART", "QUANTITY", quantity(i));
+        a.assignByAlias("SAVECART", "TRANSACTIO", today);
+        a.assignByAlias("SAVECART", "STOCAT", qor::Value(category(i)));
+    }
+}
+
 void BM_Checkout(benchmark::State& state)
 {
     qor::forms::Program p(folder(), qor::Clock(), qor::output::Environment::fixed({}));
@@ -95,17 +112,7 @@ void BM_LedgerAppendOnly(benchmark::State& state)
     const qor::Value customer("Smith, John");
     for (auto _ : state) {
         const Clock::time_point begin = Clock::now();
-        qor::store::WorkAreas& a = p.areas;
-        a.DBSELECTAREA(7);
-        for (std::int64_t i = 0; i < state.range(0); ++i) {
-            a.DBAPPEND();
-            a.assignByAlias("SAVECART", "TRANSNAME", customer);
-            a.assignByAlias("SAVECART", "ITEM", qor::Value("Item " + std::to_string(i)));
-            a.assignByAlias("SAVECART", "COST", price(i));
-            a.assignByAlias("SAVECART", "QUANTITY", quantity(i));
-            a.assignByAlias("SAVECART", "TRANSACTIO", today);
-            a.assignByAlias("SAVECART", "STOCAT", qor::Value(category(i)));
-        }
+        appendLedgerLines(p, state.range(0), customer, today);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
     }
     p.closeFiles();
@@ -138,18 +145,8 @@ void BM_LedgerAppendCommitted(benchmark::State& state)
     for (auto _ : state) {
         p.areas.commitAll();
         const Clock::time_point begin = Clock::now();
-        qor::store::WorkAreas& a = p.areas;
-        a.DBSELECTAREA(7);
-        for (std::int64_t i = 0; i < state.range(0); ++i) {
-            a.DBAPPEND();
-            a.assignByAlias("SAVECART", "TRANSNAME", customer);
-            a.assignByAlias("SAVECART", "ITEM", qor::Value("Item " + std::to_string(i)));
-            a.assignByAlias("SAVECART", "COST", price(i));
-            a.assignByAlias("SAVECART", "QUANTITY", quantity(i));
-            a.assignByAlias("SAVECART", "TRANSACTIO", today);
-            a.assignByAlias("SAVECART", "STOCAT", qor::Value(category(i)));
-        }
-        a.commitAll();
+        appendLedgerLines(p, state.range(0), customer, today);
+        p.areas.commitAll();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
     }
     p.closeFiles();
