@@ -67,6 +67,8 @@ constexpr RecordForm kForm{
                  .erased = "Customer Database Erased!!!!"},
 };
 
+static_assert(wellFormed(kForm));
+
 }  // namespace
 
 void CUSTOMERS(Program& p)

@@ -61,6 +61,8 @@ constexpr RecordForm kForm{
     .added = {.field = "CATEGORY", .text = "product", .afterBoxes = 4},
 };
 
+static_assert(wellFormed(kForm));
+
 }  // namespace
 
 void PRODDEPT(Program& p)

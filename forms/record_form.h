@@ -151,6 +151,39 @@ struct RecordForm {
     FixedField added = {};
 };
 
+// True when the description holds together: every box is a text or numeric
+// box of the window, every number one of the boxes, a numeric box with a
+// caption, the fixed field's place within the boxes, and a message for each
+// change when a change ends with one. Each form checks its own description
+// with static_assert, so a misspelt control name stops the build.
+constexpr bool wellFormed(const RecordForm& form)
+{
+    const auto find = [&form](std::string_view control) -> const FormControl* {
+        for (const FormControl& c : form.controls)
+            if (c.name == control)
+                return &c;
+        return nullptr;
+    };
+    for (const BoxField& b : form.boxes) {
+        const FormControl* c = find(b.control);
+        if (c == nullptr || (c->kind != FormControl::Kind::TextBox && c->kind != FormControl::Kind::NumericBox))
+            return false;
+    }
+    for (const BoxField& n : form.numbers) {
+        const FormControl* c = find(n.control);
+        bool isBox = false;
+        for (const BoxField& b : form.boxes)
+            isBox = isBox || (b.control == n.control && b.field == n.field);
+        if (!isBox || c->kind != FormControl::Kind::NumericBox || n.caption.empty())
+            return false;
+    }
+    if (form.added.afterBoxes > form.boxes.size())
+        return false;
+    const ChangeMessages& m = form.messages;
+    return form.changeEnd != ChangeEnd::MessageThenRecord ||
+           !(m.added.empty() || m.updated.empty() || m.removed.empty() || m.erased.empty());
+}
+
 // The menu's operation: defines, centres and activates the window; returns
 // when it has been released. Asked for while open, brings it to the front.
 void openRecordForm(Program& p, const RecordForm& form);

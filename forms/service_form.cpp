@@ -51,6 +51,8 @@ constexpr RecordForm kForm{
     .changeEnd = ChangeEnd::NoticeWindow,
 };
 
+static_assert(wellFormed(kForm));
+
 }  // namespace
 
 void SERVICES(Program& p)
