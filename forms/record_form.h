@@ -7,16 +7,16 @@
 // forms differ, the description says so as data.
 //
 // Promises, for every record form:
-//  - Every operation selects the form's work area first and reads and
-//    writes the fields by alias, so another window open beside it, or a
-//    work area selected in between, is never disturbed.
+//  - Every button and arrow selects the form's work area first and reads
+//    and writes the fields by alias, so another window open beside it, or
+//    a work area selected in between, is never disturbed.
 //  - The window opens with its boxes as defined (empty); a record is shown
 //    only after an arrow or a button.
 //  - "Update" and "Remove" act on the record on display
 //    (record_on_display.h), going back to it when another window moved the
 //    table meanwhile; with none on display (right after opening, after
-//    "Remove" or "Delete All" on a form that does not show the next record)
-//    they write and delete nothing and say "No record is shown.".
+//    "Delete All", or after a "Remove" that leaves the removed values
+//    shown) they write and delete nothing and say "No record is shown.".
 //  - The numbers listed in `numbers` are checked to fit their fields before
 //    "Add" and "Update" write anything (record_boxes.h: numbersFit); a
 //    number that does not fit writes nothing and ends nothing.
