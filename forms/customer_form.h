@@ -1,29 +1,22 @@
 // The customer records form "customers": the operator types a customer's
 // details and adds them as a new record, overwrites the current record,
 // removes it, erases the whole customers table, and pages through the
-// records with the two arrow pictures.
+// records with the two arrow pictures. A record form (record_form.h) over
+// the customers table (alias CUSTOMERS, work area 3).
 //
-// Promises:
-//  - Every operation works on the customers table (alias CUSTOMERS, work
-//    area 3), reading and writing its fields by alias, so a work area that
-//    another window selected in between changes nothing; the buttons and
+// Promises, beyond those of every record form:
+//  - Opening neither selects nor moves the customers table; the buttons and
 //    arrows leave area 3 selected.
-//  - The form opens with its eight text boxes empty; a record is shown only
-//    after an arrow or a button.
-//  - "Update Record" and "Delete Customer" act on the record on display
-//    (record_on_display.h), going back to it when another window moved the
-//    table meanwhile; with none on display (right after opening, or after
-//    "Delete All") they write and delete nothing and say "No record is
-//    shown.". Every button shows its record once its message is answered.
-//  - Text longer than a field is stored cut to the field's width (the
-//    store's rule) and is then shown cut, since every button re-shows the
-//    record as stored.
-//  - No confirmation is asked and nothing typed is checked.
-//  - The arrows wrap: right on the last record shows the first, left on
-//    the first shows the last; on an empty table both show empty boxes.
+//  - Every change ends with its own message ("New Customer Added!!",
+//    "Customer Info Updated!!!", "Current Customer Record Removed!",
+//    "Customer Database Erased!!!!"), then shows the record as stored (text
+//    too long for its field shows cut): after "Remove" the first remaining
+//    customer, after "Delete All" empty boxes. "Update Record" and "Delete
+//    Customer" after "Delete All" write nothing and say "No record is
+//    shown.".
+//  - Nothing typed is checked.
 //
-// Operations started by a control or the menu are named on the operation
-// stack by their action; SHOWFIRSTONE, which the others call, names itself.
+// SHOWFIRSTONE is the showing operation.
 #pragma once
 
 namespace qor::forms {

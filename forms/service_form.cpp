@@ -2,119 +2,97 @@
 
 #include <array>
 
-#include "forms/program.h"
-#include "forms/record_boxes.h"
-#include "forms/record_on_display.h"
-#include "forms/window_definition.h"
-#include "store/table_layouts.h"
+#include "forms/record_form.h"
 
 namespace qor::forms {
 
 namespace {
 
-constexpr int kServicesArea = store::tables::kServices.workArea;
-constexpr std::string_view kAlias = store::tables::kServices.alias;
-constexpr std::string_view kWindow = "services";
+using namespace form;
 
-// In the order the operations copy them.
+constexpr std::array kControls = {
+    label("ref", {40, 50, 120, 24}, "Reference"),
+    label("item", {40, 90, 120, 24}, "Service name"),
+    label("price", {40, 120, 120, 24}, "Price"),
+    checkBox("Service", {50, 150, 100, 28}, "Service", true),
+    checkBox("product", {150, 150, 100, 28}, "Product", false),
+    button("add", {50, 210, 100, 28}, "Add", {ADDSERV, "ADDSERV"}),
+    button("change", {170, 210, 100, 28}, "Update Record", {SERVCHANGE, "SERVCHANGE"}),
+    button("remove", {290, 210, 100, 28}, "Remove", {REMOVESERV, "REMOVESERV"}),
+    picture("Image_1", {400, 60, 30, 30}, "larrow.jpg", {PREVSERVREC, "PREVSERVREC"}),
+    picture("Image_2", {450, 60, 30, 30}, "rarrow.jpg", {NEXTSERVREC, "NEXTSERVREC"}),
+    label("Label_7", {50, 10, 200, 30}, "Services items", {.size = 18}),
+    textBox("reference", {170, 50, 120, 24}),
+    textBox("servname", {170, 90, 170, 20}),
+    numericBox("servprice", {170, 120, 120, 24}),
+    closeButton("Button_1", {420, 210, 100, 28}, "Complete"),
+    button("Button_2", {410, 160, 100, 28}, "Delete All", {SERVDBERASE, "SERVDBERASE"}),
+};
+
 constexpr BoxField kPrice{"servprice", "PRICE", "Price"};
-constexpr std::array<BoxField, 3> kBoxes = {{{"reference", "SERVREF"}, {"servname", "ITEM"}, kPrice}};
-constexpr std::array<BoxField, 1> kNumbers = {kPrice};
+constexpr std::array kBoxes = {BoxField{"reference", "SERVREF"}, BoxField{"servname", "ITEM"}, kPrice};
+constexpr std::array kNumbers = {kPrice};
+
+constexpr RecordForm kForm{
+    .window = "services",
+    .col = 132,
+    .row = 163,
+    .width = 624,
+    .height = 404,
+    .table = store::tables::kServices,
+    .controls = kControls,
+    .boxes = kBoxes,
+    .numbers = kNumbers,
+    .showOperation = "SHOWFIRSTSERVICE",
+    // Asked for again while open, the form is only brought to the front:
+    // moving the table to record 1 then would make "Update Record"
+    // overwrite record 1 with the values shown.
+    .onOpen = TableOnOpen::FirstRecord,
+    .changeEnd = ChangeEnd::NoticeWindow,
+};
+
+static_assert(wellFormed(kForm));
 
 }  // namespace
 
 void SERVICES(Program& p)
 {
-    // Asked for again while open, the table stays on the record the form
-    // shows: moving it to record 1 would make "Update Record" overwrite
-    // record 1 with those values.
-    if (p.gui.raiseIfOpen(kWindow))
-        return;
-    auto w = p.gui.defineWindow({.name = std::string(kWindow), .col = 132, .row = 163, .width = 624, .height = 404});
-    w.label("ref", {40, 50, 120, 24}, "Reference");
-    w.label("item", {40, 90, 120, 24}, "Service name");
-    w.label("price", {40, 120, 120, 24}, "Price");
-    w.checkBox("Service", {50, 150, 100, 28}, "Service", true);
-    w.checkBox("product", {150, 150, 100, 28}, "Product", false);
-    w.button("add", {50, 210, 100, 28}, "Add", {[&p] { ADDSERV(p); }, "ADDSERV"});
-    w.button("change", {170, 210, 100, 28}, "Update Record", {[&p] { SERVCHANGE(p); }, "SERVCHANGE"});
-    w.button("remove", {290, 210, 100, 28}, "Remove", {[&p] { REMOVESERV(p); }, "REMOVESERV"});
-    w.image("Image_1", {400, 60, 30, 30}, "larrow.jpg", {[&p] { PREVSERVREC(p); }, "PREVSERVREC"});
-    w.image("Image_2", {450, 60, 30, 30}, "rarrow.jpg", {[&p] { NEXTSERVREC(p); }, "NEXTSERVREC"});
-    w.label("Label_7", {50, 10, 200, 30}, "Services items", {.size = 18});
-    w.textBox("reference", {170, 50, 120, 24});
-    w.textBox("servname", {170, 90, 170, 20});
-    w.numericBox("servprice", {170, 120, 120, 24});
-    w.button("Button_1", {420, 210, 100, 28}, "Complete", [&p] { p.gui.release(kWindow); });
-    w.button("Button_2", {410, 160, 100, 28}, "Delete All", {[&p] { SERVDBERASE(p); }, "SERVDBERASE"});
-    w.end();
-    p.gui.center(kWindow);
-    p.areas.DBSELECTAREA(kServicesArea);
-    p.areas.DBGOTO(1);
-    p.gui.activate(kWindow);
+    openRecordForm(p, kForm);
 }
 
 void SHOWFIRSTSERVICE(Program& p)
 {
-    OperationScope scope(p, "SHOWFIRSTSERVICE");
-    showRecord(p, kWindow, kAlias, kBoxes);
-    noteShown(p, kWindow, kAlias);
+    showCurrentRecord(p, kForm);
 }
 
 void ADDSERV(Program& p)
 {
-    p.areas.DBSELECTAREA(kServicesArea);
-    if (!numbersFit(p, kWindow, kAlias, kNumbers))
-        return;
-    p.areas.DBAPPEND();
-    storeBoxes(p, kWindow, kAlias, kBoxes);
-    // The boxes now show what the new record holds.
-    noteShown(p, kWindow, kAlias);
-    p.gui.JOBCOMPLETED();
+    addRecord(p, kForm);
 }
 
 void SERVCHANGE(Program& p)
 {
-    p.areas.DBSELECTAREA(kServicesArea);
-    if (!goBackToShown(p, kWindow, kAlias))
-        return;
-    if (!numbersFit(p, kWindow, kAlias, kNumbers))
-        return;
-    storeBoxes(p, kWindow, kAlias, kBoxes);
-    p.gui.JOBCOMPLETED();
+    updateRecord(p, kForm);
 }
 
 void REMOVESERV(Program& p)
 {
-    p.areas.DBSELECTAREA(kServicesArea);
-    if (!goBackToShown(p, kWindow, kAlias))
-        return;
-    p.areas.DBDELETE();
-    p.areas.DBPACK();
-    // The boxes still hold the removed values, which no record has now.
-    noteNoneShown(p, kWindow, kAlias);
-    p.gui.JOBCOMPLETED();
+    removeRecord(p, kForm);
 }
 
 void SERVDBERASE(Program& p)
 {
-    p.areas.DBSELECTAREA(kServicesArea);
-    p.areas.DBZAP();
-    p.areas.DBPACK();
-    noteNoneShown(p, kWindow, kAlias);
-    p.gui.JOBCOMPLETED();
+    eraseTable(p, kForm);
 }
 
 void NEXTSERVREC(Program& p)
 {
-    goToNextRecord(p, kServicesArea);
-    SHOWFIRSTSERVICE(p);
+    showNextRecord(p, kForm);
 }
 
 void PREVSERVREC(Program& p)
 {
-    goToPreviousRecord(p, kServicesArea);
-    SHOWFIRSTSERVICE(p);
+    showPreviousRecord(p, kForm);
 }
 
 }  // namespace qor::forms

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "core/shop_variables.h"
-#include "forms/form_window.h"
 #include "forms/program.h"
 #include "forms/record_boxes.h"
+#include "forms/record_on_display.h"
 #include "forms/window_definition.h"
 #include "store/table_layouts.h"
 
@@ -14,20 +14,7 @@ namespace qor::service {
 namespace {
 
 constexpr std::string_view kWindow = "appointmentchange";
-
-// The record number of the appointment on display (0: none), kept with the
-// window itself so that every opening starts with none shown.
-constexpr const char* kOnDisplay = "qorAppointmentOnDisplay";
-
-std::int64_t onDisplay(forms::Program& p)
-{
-    return p.gui.window(kWindow).property(kOnDisplay).toLongLong();
-}
-
-void setOnDisplay(forms::Program& p, std::int64_t recno)
-{
-    p.gui.window(kWindow).setProperty(kOnDisplay, static_cast<qlonglong>(recno));
-}
+constexpr std::string_view kAlias = store::tables::kAppointments.alias;
 
 }  // namespace
 
@@ -58,9 +45,8 @@ void SHOWAPPT(forms::Program& p)
 {
     forms::OperationScope scope(p, "SHOWAPPT");
     constexpr forms::BoxField kBoxes[] = {{"custname", "CUSTOMER"}, {"apptdate", "DATE"}, {"appttime", "TIME"}};
-    forms::showRecord(p, kWindow, store::tables::kAppointments.alias, kBoxes);
-    const store::WorkArea& book = *p.areas.findAlias(store::tables::kAppointments.alias);
-    setOnDisplay(p, book.eof() ? 0 : book.recno());
+    forms::showRecord(p, kWindow, kAlias, kBoxes);
+    forms::noteShown(p, kWindow, kAlias);
 }
 
 void SEARCHREC(forms::Program& p)
@@ -73,7 +59,7 @@ void SEARCHREC(forms::Program& p)
     a.DBGOTO(1);
     // Whatever was on display before, a search that shows nothing leaves
     // nothing to cancel.
-    setOnDisplay(p, 0);
+    forms::noteNoneShown(p, kWindow, kAlias);
     if (a.eof())
         return;
     if (a.DBSEEK(name.text()))
@@ -98,8 +84,9 @@ void DELAPPT(forms::Program& p)
     a.DBSELECTAREA(store::tables::kAppointments.workArea);
     // Only the appointment the operator was shown: the table's current
     // record may be another one (just opened, a failed search, or a booking
-    // or checkout elsewhere moved it since).
-    if (const std::int64_t shown = onDisplay(p); shown > 0) {
+    // or checkout elsewhere moved it since). With none on display nothing
+    // is deleted, and nothing said before the notice.
+    if (const std::int64_t shown = forms::recordShown(p, kWindow, kAlias); shown > 0) {
         a.DBGOTO(shown);
         a.DBDELETE();
     }

@@ -1,0 +1,156 @@
+#include "forms/record_form.h"
+
+#include <cstdint>
+#include <string>
+
+#include "forms/program.h"
+#include "forms/record_on_display.h"
+#include "forms/window_definition.h"
+
+namespace qor::forms {
+
+namespace {
+
+Action actionOf(Program& p, FormOperation operation)
+{
+    return {[&p, run = operation.run] { run(p); }, std::string(operation.name)};
+}
+
+// Ends a change as the form says. `message` is the change's own message and
+// `recno` the record to show after it (the end position when 0): while the
+// box waited, another window may have moved the table.
+void endChange(Program& p, const RecordForm& form, std::string_view message, std::int64_t recno)
+{
+    switch (form.changeEnd) {
+        case ChangeEnd::MessageThenRecord:
+            p.gui.MSGINFO(Value(message));
+            p.areas.DBSELECTAREA(form.table.workArea);
+            p.areas.DBGOTO(recno > 0 ? recno : p.areas.LASTREC() + 1);
+            showCurrentRecord(p, form);
+            return;
+        case ChangeEnd::NoticeWindow:
+            p.gui.JOBCOMPLETED();
+            return;
+    }
+}
+
+}  // namespace
+
+void openRecordForm(Program& p, const RecordForm& form)
+{
+    if (p.gui.raiseIfOpen(form.window))
+        return;
+    auto w = p.gui.defineWindow({.name = std::string(form.window),
+                                 .col = form.col,
+                                 .row = form.row,
+                                 .width = form.width,
+                                 .height = form.height});
+    for (const FormControl& c : form.controls) {
+        switch (c.kind) {
+            case FormControl::Kind::Label:
+                w.label(c.name, c.box, c.text, c.style);
+                break;
+            case FormControl::Kind::TextBox:
+                w.textBox(c.name, c.box);
+                break;
+            case FormControl::Kind::NumericBox:
+                w.numericBox(c.name, c.box);
+                break;
+            case FormControl::Kind::CheckBox:
+                w.checkBox(c.name, c.box, c.text, c.ticked);
+                break;
+            case FormControl::Kind::Button:
+                w.button(c.name, c.box, c.text, actionOf(p, c.operation));
+                break;
+            case FormControl::Kind::Picture:
+                w.image(c.name, c.box, c.text, actionOf(p, c.operation));
+                break;
+            case FormControl::Kind::CloseButton:
+                w.button(c.name, c.box, c.text, [&p, window = form.window] { p.gui.release(window); });
+                break;
+        }
+    }
+    w.end();
+    p.gui.center(form.window);
+    switch (form.onOpen) {
+        case TableOnOpen::AsItWas:
+            break;
+        case TableOnOpen::Selected:
+            p.areas.DBSELECTAREA(form.table.workArea);
+            break;
+        case TableOnOpen::FirstRecord:
+            p.areas.DBSELECTAREA(form.table.workArea);
+            p.areas.DBGOTO(1);
+            break;
+    }
+    p.gui.activate(form.window);
+}
+
+void showCurrentRecord(Program& p, const RecordForm& form)
+{
+    OperationScope scope(p, std::string(form.showOperation));
+    showRecord(p, form.window, form.table.alias, form.boxes);
+    noteShown(p, form.window, form.table.alias);
+}
+
+void addRecord(Program& p, const RecordForm& form)
+{
+    p.areas.DBSELECTAREA(form.table.workArea);
+    if (!numbersFit(p, form.window, form.table.alias, form.numbers))
+        return;
+    p.areas.DBAPPEND();
+    storeBoxes(p, form.window, form.table.alias, form.boxes.first(form.added.afterBoxes));
+    if (!form.added.field.empty())
+        p.areas.assignByAlias(form.table.alias, form.added.field, Value(form.added.text));
+    storeBoxes(p, form.window, form.table.alias, form.boxes.subspan(form.added.afterBoxes));
+    // The boxes now show what the new record holds.
+    noteShown(p, form.window, form.table.alias);
+    endChange(p, form, form.messages.added, p.areas.RECNO());
+}
+
+void updateRecord(Program& p, const RecordForm& form)
+{
+    p.areas.DBSELECTAREA(form.table.workArea);
+    if (!goBackToShown(p, form.window, form.table.alias))
+        return;
+    if (!numbersFit(p, form.window, form.table.alias, form.numbers))
+        return;
+    storeBoxes(p, form.window, form.table.alias, form.boxes);
+    endChange(p, form, form.messages.updated, p.areas.RECNO());
+}
+
+void removeRecord(Program& p, const RecordForm& form)
+{
+    p.areas.DBSELECTAREA(form.table.workArea);
+    if (!goBackToShown(p, form.window, form.table.alias))
+        return;
+    p.areas.DBDELETE();
+    p.areas.DBPACK();
+    // The boxes still hold the removed values, which no record has now.
+    noteNoneShown(p, form.window, form.table.alias);
+    // After the pack the first remaining record is current.
+    endChange(p, form, form.messages.removed, p.areas.eof() ? 0 : p.areas.RECNO());
+}
+
+void eraseTable(Program& p, const RecordForm& form)
+{
+    p.areas.DBSELECTAREA(form.table.workArea);
+    p.areas.DBZAP();
+    p.areas.DBPACK();
+    noteNoneShown(p, form.window, form.table.alias);
+    endChange(p, form, form.messages.erased, 0);
+}
+
+void showNextRecord(Program& p, const RecordForm& form)
+{
+    goToNextRecord(p, form.table.workArea);
+    showCurrentRecord(p, form);
+}
+
+void showPreviousRecord(Program& p, const RecordForm& form)
+{
+    goToPreviousRecord(p, form.table.workArea);
+    showCurrentRecord(p, form);
+}
+
+}  // namespace qor::forms

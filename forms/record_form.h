@@ -1,0 +1,200 @@
+// A record form: one window over one table, its boxes showing a record, with
+// buttons that add the boxes as a new record, overwrite and remove the
+// record on display and erase the whole table, and two arrow pictures that
+// page through the table. The customers, products and services forms are
+// each one RecordForm description (their window, table, boxes, messages)
+// and eight thin operations that hand it to the functions below; where the
+// forms differ, the description says so as data.
+//
+// Promises, for every record form:
+//  - Every button and arrow selects the form's work area first and reads
+//    and writes the fields by alias, so another window open beside it, or
+//    a work area selected in between, is never disturbed.
+//  - The window opens with its boxes as defined (empty); a record is shown
+//    only after an arrow or a button.
+//  - "Update" and "Remove" act on the record on display
+//    (record_on_display.h), going back to it when another window moved the
+//    table meanwhile; with none on display (right after opening, after
+//    "Delete All", or after a "Remove" that leaves the removed values
+//    shown) they write and delete nothing and say "No record is shown.".
+//  - The numbers listed in `numbers` are checked to fit their fields before
+//    "Add" and "Update" write anything (record_boxes.h: numbersFit); a
+//    number that does not fit writes nothing and ends nothing.
+//  - Text longer than a field is stored cut to the field's width (the
+//    store's rule).
+//  - The arrows wrap: right on the last record shows the first, left on the
+//    first shows the last; on an empty table both show empty boxes.
+//  - No confirmation is asked.
+//
+// Operations started by a control or the menu are named on the operation
+// stack by their action; the showing operation (`showOperation`), which the
+// others call, names itself.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "forms/record_boxes.h"
+#include "forms/window_spec.h"
+#include "store/table_layouts.h"
+
+namespace qor::forms {
+
+class Program;
+
+// A program operation a button or picture starts, and the name it goes on
+// the operation stack under.
+struct FormOperation {
+    void (*run)(Program&) = nullptr;
+    std::string_view name = {};
+};
+
+// One control of a form's window. The window defines them in the order
+// given, which is also the tab order.
+struct FormControl {
+    enum class Kind {
+        Label,
+        TextBox,
+        NumericBox,
+        CheckBox,
+        Button,       // runs `operation`
+        Picture,      // `text` is the picture file; a click runs `operation`
+        CloseButton,  // releases the window
+    };
+    Kind kind;
+    std::string_view name;
+    Box box;
+    std::string_view text = {};  // caption, or a picture's file
+    Style style = {};
+    bool ticked = false;  // check box
+    FormOperation operation = {};
+};
+
+// The words a form's control list is written in.
+namespace form {
+constexpr FormControl label(std::string_view name, Box box, std::string_view caption, Style style = {})
+{
+    return {FormControl::Kind::Label, name, box, caption, style};
+}
+constexpr FormControl textBox(std::string_view name, Box box)
+{
+    return {FormControl::Kind::TextBox, name, box};
+}
+constexpr FormControl numericBox(std::string_view name, Box box)
+{
+    return {FormControl::Kind::NumericBox, name, box};
+}
+constexpr FormControl checkBox(std::string_view name, Box box, std::string_view caption, bool ticked)
+{
+    return {FormControl::Kind::CheckBox, name, box, caption, {}, ticked};
+}
+constexpr FormControl button(std::string_view name, Box box, std::string_view caption, FormOperation operation)
+{
+    return {FormControl::Kind::Button, name, box, caption, {}, false, operation};
+}
+constexpr FormControl picture(std::string_view name, Box box, std::string_view file, FormOperation operation)
+{
+    return {FormControl::Kind::Picture, name, box, file, {}, false, operation};
+}
+constexpr FormControl closeButton(std::string_view name, Box box, std::string_view caption)
+{
+    return {FormControl::Kind::CloseButton, name, box, caption};
+}
+}  // namespace form
+
+// Where the form's table stands once the window opens.
+enum class TableOnOpen {
+    AsItWas,      // neither moved nor selected
+    Selected,     // selected, at the record it was on
+    FirstRecord,  // selected and at record 1
+};
+
+// How a change ("Add", "Update", "Remove", "Delete All") ends.
+enum class ChangeEnd {
+    // Its message box, then the record current after the change shown (after
+    // "Remove" the first remaining one; after "Delete All" empty boxes):
+    // the boxes always show the record as stored.
+    MessageThenRecord,
+    // The notice window; the boxes keep what they show ("Remove" leaves the
+    // removed values, with no record on display).
+    NoticeWindow,
+};
+
+// The message of each change, for ChangeEnd::MessageThenRecord.
+struct ChangeMessages {
+    std::string_view added = {};
+    std::string_view updated = {};
+    std::string_view removed = {};
+    std::string_view erased = {};
+};
+
+// A field "Add" fills with fixed text, written after the first
+// `afterBoxes` boxes (the other operations leave it alone).
+struct FixedField {
+    std::string_view field = {};  // empty: none
+    std::string_view text = {};
+    std::size_t afterBoxes = 0;
+};
+
+struct RecordForm {
+    std::string_view window;
+    int col, row, width, height;  // outer place and size (window_spec.h)
+    store::TableRef table;
+    std::span<const FormControl> controls;
+    std::span<const BoxField> boxes;    // in the order the operations copy them
+    std::span<const BoxField> numbers;  // checked to fit before a write
+    std::string_view showOperation;     // the showing operation's name
+    TableOnOpen onOpen;
+    ChangeEnd changeEnd;
+    ChangeMessages messages = {};
+    FixedField added = {};
+};
+
+// True when the description holds together: every box is a text or numeric
+// box of the window, every number one of the boxes, a numeric box with a
+// caption, the fixed field's place within the boxes, and a message for each
+// change when a change ends with one. Each form checks its own description
+// with static_assert, so a misspelt control name stops the build.
+constexpr bool wellFormed(const RecordForm& form)
+{
+    const auto find = [&form](std::string_view control) -> const FormControl* {
+        for (const FormControl& c : form.controls)
+            if (c.name == control)
+                return &c;
+        return nullptr;
+    };
+    for (const BoxField& b : form.boxes) {
+        const FormControl* c = find(b.control);
+        if (c == nullptr || (c->kind != FormControl::Kind::TextBox && c->kind != FormControl::Kind::NumericBox))
+            return false;
+    }
+    for (const BoxField& n : form.numbers) {
+        const FormControl* c = find(n.control);
+        bool isBox = false;
+        for (const BoxField& b : form.boxes)
+            isBox = isBox || (b.control == n.control && b.field == n.field);
+        if (!isBox || c->kind != FormControl::Kind::NumericBox || n.caption.empty())
+            return false;
+    }
+    if (form.added.afterBoxes > form.boxes.size())
+        return false;
+    const ChangeMessages& m = form.messages;
+    return form.changeEnd != ChangeEnd::MessageThenRecord ||
+           !(m.added.empty() || m.updated.empty() || m.removed.empty() || m.erased.empty());
+}
+
+// The menu's operation: defines, centres and activates the window; returns
+// when it has been released. Asked for while open, brings it to the front.
+void openRecordForm(Program& p, const RecordForm& form);
+// The table's current record into the boxes; it becomes the record on
+// display.
+void showCurrentRecord(Program& p, const RecordForm& form);
+void addRecord(Program& p, const RecordForm& form);
+void updateRecord(Program& p, const RecordForm& form);
+void removeRecord(Program& p, const RecordForm& form);
+void eraseTable(Program& p, const RecordForm& form);
+void showNextRecord(Program& p, const RecordForm& form);
+void showPreviousRecord(Program& p, const RecordForm& form);
+
+}  // namespace qor::forms
