@@ -561,6 +561,20 @@ def fresh_base(args):
 # --- kill
 
 
+def logged_run(args, base, folder, script, log, what):
+    """Plays `script` to its end on a fresh copy of `base`, every change
+    recorded; returns the changes."""
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.copytree(base, folder)
+    if os.path.exists(log):
+        os.remove(log)
+    r = subprocess.run([args.qor, "--script", script, folder], env=env_for(args, folder, log),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=600)
+    if r.returncode != 0:
+        raise Failure(f"{what} failed (exit {r.returncode}): {r.stderr.decode()[-800:]}")
+    return read_ops(log)
+
+
 def run_kill(args):
     rng = random.Random(args.seed)
     base = fresh_base(args)
@@ -653,16 +667,8 @@ def run_checkout(args):
         return l, [r[:2] + r[3:] for r in b], c
 
     # The reference: the whole sale, its changes counted from the receipt on.
-    shutil.rmtree(folder, ignore_errors=True)
-    shutil.copytree(base, folder)
-    if os.path.exists(log):
-        os.remove(log)
-    r = subprocess.run([args.qor, "--script", script, folder], env=env_for(args, folder, log),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=300)
-    if r.returncode != 0:
-        raise Failure(f"the checkout failed: {r.stderr.decode()[-500:]}")
+    ops = logged_run(args, base, folder, script, log, "the checkout")
     after = masked(sale_state(folder))
-    ops = read_ops(log)
     first = next(i for i, op in enumerate(ops) if op[0] == "C" and "/Receipts/" in op[1]) + 1
     last = len(ops)
     whole = absent = 0
@@ -714,15 +720,7 @@ def run_power(args):
         lines += actions(i)[n]
     with open(script, "w") as f:
         f.write("\n".join(lines) + "\n")
-    shutil.rmtree(folder, ignore_errors=True)
-    shutil.copytree(base, folder)
-    if os.path.exists(log):
-        os.remove(log)
-    r = subprocess.run([args.qor, "--script", script, folder], env=env_for(args, folder, log),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=600)
-    if r.returncode != 0:
-        raise Failure(f"the script failed (exit {r.returncode}): {r.stderr.decode()[-800:]}")
-    ops = read_ops(log)
+    ops = logged_run(args, base, folder, script, log, "the script")
     ids, _ = annotate(base_disk, ops)
     states = boundaries(base_disk, ops, ids)
     moments = sorted(rng.sample(range(len(ops) + 1), min(args.points, len(ops) + 1)))

@@ -195,51 +195,43 @@ static int openCommon(int dirfd, const char* path, int flags, mode_t mode)
     return fd;
 }
 
+// The mode argument of an open call: there only when the call may create
+// a file. A macro, since va_start must stand in the variadic call itself.
+#define READ_OPEN_MODE(flags, mode)            \
+    do {                                       \
+        if ((flags) & (O_CREAT | O_TMPFILE)) { \
+            va_list ap;                        \
+            va_start(ap, flags);               \
+            (mode) = va_arg(ap, mode_t);       \
+            va_end(ap);                        \
+        }                                      \
+    } while (0)
+
 int open(const char* path, int flags, ...)
 {
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = va_arg(ap, mode_t);
-        va_end(ap);
-    }
+    READ_OPEN_MODE(flags, mode);
     return openCommon(AT_FDCWD, path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...)
 {
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = va_arg(ap, mode_t);
-        va_end(ap);
-    }
+    READ_OPEN_MODE(flags, mode);
     return openCommon(AT_FDCWD, path, flags, mode);
 }
 
 int openat(int dirfd, const char* path, int flags, ...)
 {
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = va_arg(ap, mode_t);
-        va_end(ap);
-    }
+    READ_OPEN_MODE(flags, mode);
     return openCommon(dirfd, path, flags, mode);
 }
 
 int openat64(int dirfd, const char* path, int flags, ...)
 {
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = va_arg(ap, mode_t);
-        va_end(ap);
-    }
+    READ_OPEN_MODE(flags, mode);
     return openCommon(dirfd, path, flags, mode);
 }
 
