@@ -62,15 +62,21 @@ void BM_StartupToIdle(benchmark::State& state)
     }
 }
 
+// The customer-name index of the book on work area 1, as STARTUP builds it.
+void buildIndex(qor::store::WorkAreas& areas)
+{
+    areas.DBSELECTAREA(1);
+    areas.DBUSEAREA("appointments.dbf");
+    areas.DBCREATEINDEX("customers", "customer", "CUSTOMER");
+}
+
 void BM_IndexBuild(benchmark::State& state)
 {
     const fs::path& folder = folderFor(state.range(0));
     for (auto _ : state) {
         qor::store::WorkAreas areas(folder);
         const Clock::time_point start = Clock::now();
-        areas.DBSELECTAREA(1);
-        areas.DBUSEAREA("appointments.dbf");
-        areas.DBCREATEINDEX("customers", "customer", "CUSTOMER");
+        buildIndex(areas);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }
@@ -83,9 +89,7 @@ void BM_IndexBuildAndReopen(benchmark::State& state)
     for (auto _ : state) {
         qor::store::WorkAreas areas(folder);
         const Clock::time_point start = Clock::now();
-        areas.DBSELECTAREA(1);
-        areas.DBUSEAREA("appointments.dbf");
-        areas.DBCREATEINDEX("customers", "customer", "CUSTOMER");
+        buildIndex(areas);
         areas.DBUSEAREA("appointments");
         areas.DBSETINDEX("customers");
         areas.DBGOTOP();

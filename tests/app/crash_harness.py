@@ -561,6 +561,12 @@ def fresh_base(args):
 # --- kill
 
 
+def run_files(args):
+    """The folder a run plays in, its change log and its script."""
+    return (os.path.join(args.work, "run"), os.path.join(args.work, "run.log"),
+            os.path.join(args.work, "run.qor"))
+
+
 def logged_run(args, base, folder, script, log, what):
     """Plays `script` to its end on a fresh copy of `base`, every change
     recorded; returns the changes."""
@@ -579,9 +585,7 @@ def run_kill(args):
     rng = random.Random(args.seed)
     base = fresh_base(args)
     base_disk = Disk(base)
-    folder = os.path.join(args.work, "run")
-    log = os.path.join(args.work, "run.log")
-    script = os.path.join(args.work, "run.qor")
+    folder, log, script = run_files(args)
     counts = {}
     kills = landed_in_commit = inside_commit = 0
     while kills < args.kills:
@@ -655,9 +659,7 @@ def sale_state(folder):
 
 def run_checkout(args):
     base = fresh_base(args)
-    folder = os.path.join(args.work, "run")
-    log = os.path.join(args.work, "run.log")
-    script = os.path.join(args.work, "run.qor")
+    folder, log, script = run_files(args)
     with open(script, "w") as f:
         f.write("\n".join(actions(1)["cart and checkout"]) + "\n")
     ledger, book, _ = sale_state(base)
@@ -709,9 +711,7 @@ def run_power(args):
     rng = random.Random(args.seed)
     base = fresh_base(args)
     base_disk = Disk(base)
-    folder = os.path.join(args.work, "run")
-    log = os.path.join(args.work, "run.log")
-    script = os.path.join(args.work, "run.qor")
+    folder, log, script = run_files(args)
     # Every writing action at least once, then a few more.
     names = sorted(actions(0))
     rng.shuffle(names)
