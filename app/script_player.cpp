@@ -566,6 +566,13 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
         std::filesystem::path file = w[1];
         if (file.is_relative())
             file = screenshotFolder_ / file;
+        // A repaint the last action asked for may still wait for the
+        // window system's next update; paint every window now and let the
+        // display server take it, so the picture is the settled screen.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                top->repaint();
+        QGuiApplication::sync();
         QScreen* screen = QGuiApplication::primaryScreen();
         if (screen == nullptr || !screen->grabWindow(0).save(QString::fromStdString(file.string())))
             throw ScriptFailure{"the screen cannot be written to " + file.string()};
