@@ -3,12 +3,13 @@
 # window system sees it: every window's outer size and place, frame
 # included, are the ones its form gives; an empty caption gives an empty
 # title, not the program's name; a message box stays above the main window
-# after the operator clicks the main window.
+# after the operator clicks the main window; a screenshot of the screen
+# taken right after an action shows the screen as that action left it.
 #
 # usage: desktop_fit.sh QOR QORTOOL ROOT
 # Exit 77 (skipped) when Xvfb, openbox, xdotool, xwininfo or xprop is missing.
 set -euo pipefail
-qor=$1 qortool=$2 root=$3
+qor=$(readlink -f "$1") qortool=$(readlink -f "$2") root=$3
 for tool in Xvfb openbox xdotool xwininfo xprop xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -24,6 +25,9 @@ n=90
 while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
 export DISPLAY=:$n
 unset QT_QPA_PLATFORM
+# Under the sanitizer build: the display's D-Bus client keeps a buffer it
+# never frees at exit (tests/support/lsan_display.supp).
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../support" && pwd)/lsan_display.supp"
 pids=()
 stop() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -109,4 +113,46 @@ above() {
 }
 eventually above || fail "after a click on the main window the stacking is $(xprop -root _NET_CLIENT_LIST_STACKING)"
 xprop -id "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the message box is not kept above"
+
+# A sale paid, and the screen taken at once: the cart grid is shown empty,
+# as the window itself paints it (a few pixels may differ: the text cursor).
+kill "$qor_pid" 2>/dev/null || true
+wait "$qor_pid" 2>/dev/null || true
+"$qortool" init "$folder/paid" --sample >/dev/null
+cat >"$folder/pay.qor" <<'QOR'
+menu "Invoice & Payments" "Create Invoice"
+click chargecustomer service
+dblclick listserv Browse_2 1
+click chargecustomer add2cart
+expect-message "Item Processed!!"
+ok
+click chargecustomer Pay
+screenshot-screen screen.png
+screenshot chargecustomer window.png
+QOR
+(cd "$folder" && QOR_CLOCK="2017-09-25 14:05:00" "$qor" --script pay.qor --display paid >"$folder/qor.log" 2>&1) ||
+  fail "the sale script failed"
+/usr/bin/python3 - "$folder/screen.png" "$folder/window.png" <<'PY' || fail "the screen taken after Pay Now is not the window as it paints itself"
+import sys
+from PIL import Image, ImageChops
+screen = Image.open(sys.argv[1]).convert("RGB")
+window = Image.open(sys.argv[2]).convert("RGB")
+# The window's place on the screen: where its grab matches best along the
+# centre (it is centred by the program, framed by the window manager).
+w, h = window.size
+best = None
+for dy in range(-40, 41):
+    x = (screen.width - w) // 2
+    y = (screen.height - h) // 2 + dy
+    for dx in range(-12, 13):
+        box = (x + dx, y, x + dx + w, y + h)
+        if box[0] < 0 or box[1] < 0 or box[2] > screen.width or box[3] > screen.height:
+            continue
+        diff = ImageChops.difference(screen.crop(box), window)
+        changed = sum(1 for p in diff.getdata() if p != (0, 0, 0))
+        if best is None or changed < best:
+            best = changed
+print(f"pixels differing from the window's own painting: {best}")
+sys.exit(0 if best is not None and best < 200 else 1)
+PY
 echo "PASS desktop_fit"
