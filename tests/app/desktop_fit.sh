@@ -137,21 +137,18 @@ import sys
 from PIL import Image, ImageChops
 screen = Image.open(sys.argv[1]).convert("RGB")
 window = Image.open(sys.argv[2]).convert("RGB")
-# The window's place on the screen: where its grab matches best along the
-# centre (it is centred by the program, framed by the window manager).
+# The window's place on the screen: where its grab matches best near the
+# centre (the program centres its frame; the frame's title bar is taller
+# than its bottom edge, so the client area sits a little lower).
 w, h = window.size
+x0, y0 = (screen.width - w) // 2, (screen.height - h) // 2
 best = None
-for dy in range(-40, 41):
-    x = (screen.width - w) // 2
-    y = (screen.height - h) // 2 + dy
-    for dx in range(-12, 13):
-        box = (x + dx, y, x + dx + w, y + h)
-        if box[0] < 0 or box[1] < 0 or box[2] > screen.width or box[3] > screen.height:
-            continue
-        diff = ImageChops.difference(screen.crop(box), window)
-        changed = sum(1 for p in diff.getdata() if p != (0, 0, 0))
-        if best is None or changed < best:
-            best = changed
+for dy in range(-24, 25):
+    for dx in range(-2, 3):
+        box = (x0 + dx, y0 + dy, x0 + dx + w, y0 + dy + h)
+        hist = ImageChops.difference(screen.crop(box), window).convert("L").histogram()
+        changed = w * h - hist[0]
+        best = changed if best is None else min(best, changed)
 print(f"pixels differing from the window's own painting: {best}")
 sys.exit(0 if best is not None and best < 200 else 1)
 PY
