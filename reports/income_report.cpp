@@ -7,6 +7,7 @@
 #include "output/number_text.h"
 #include "output/print_scopes.h"
 #include "output/text_functions.h"
+#include "sales/sales_ledger.h"
 #include "session/session.h"
 #include "store/required_field.h"
 #include "store/table_layouts.h"
@@ -18,20 +19,6 @@ namespace {
 using store::FieldType;
 
 constexpr std::string_view kPrinter = "lpt1";
-
-// The ledger's fields, looked up once per report.
-struct LedgerFields {
-    explicit LedgerFields(const store::WorkArea& ledger)
-        : name(requiredField(ledger, "TRANSNAME", FieldType::Character)),
-          item(requiredField(ledger, "ITEM", FieldType::Character)),
-          cost(requiredField(ledger, "COST", FieldType::Numeric)),
-          quantity(requiredField(ledger, "QUANTITY", FieldType::Numeric)),
-          sold(requiredField(ledger, "TRANSACTIO", FieldType::Date)),
-          category(requiredField(ledger, "STOCAT", FieldType::Character))
-    {
-    }
-    int name, item, cost, quantity, sold, category;
-};
 
 std::string_view noRecordsLine(IncomePeriod period)
 {
@@ -112,7 +99,7 @@ void printHeader(session::Session& p, const Date& today)
 void listLines(session::Session& p, IncomePeriod period, const Date& today, sales::SaleTotals& totals)
 {
     store::WorkArea& ledger = p.areas.current();
-    const LedgerFields f(ledger);
+    const sales::LedgerFields f(ledger);
     const std::string todayStored = today.toStored();
     const std::string_view periodStored = std::string_view(todayStored).substr(0, periodDigits(period));
     for (ledger.goTop(); !ledger.eof(); ledger.skip()) {
@@ -217,7 +204,7 @@ void REPORTFOOTER(session::Session& p, const Number& subtotal, const Number& gst
 void SAVECARTSUMUP(session::Session& p, sales::SaleTotals& totals)
 {
     const store::WorkArea& ledger = p.areas.area(store::tables::kSaveCart.workArea);
-    const LedgerFields f(ledger);
+    const sales::LedgerFields f(ledger);
     addLine(p, ledger.get(f.cost).number() * ledger.get(f.quantity).number(), ledger.storedBytes(f.category), totals);
 }
 

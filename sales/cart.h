@@ -5,11 +5,27 @@
 
 #include <string_view>
 
+#include "store/required_field.h"
+#include "store/work_area.h"
+
 namespace qor::session {
 class Session;
 }
 
 namespace qor::sales {
+
+// The cart's fields, looked up once before a walk over its lines: a cart
+// table without one of them stops with the store's BASE/1003.
+struct CartFields {
+    explicit CartFields(const store::WorkArea& cart)
+        : item(store::requiredField(cart, "ITEM")),
+          price(store::requiredField(cart, "PRICE")),
+          quantity(store::requiredField(cart, "QTY")),
+          category(store::requiredField(cart, "CATSTORE"))
+    {
+    }
+    int item, price, quantity, category;
+};
 
 // Marks every cart line deleted and packs the table, so that it is empty;
 // the deleted-records filter is on for this and off afterwards. Leaves the

@@ -8,38 +8,14 @@
 #include "sales/cart.h"
 #include "sales/cart_totals.h"
 #include "sales/receipt.h"
+#include "sales/sales_ledger.h"
 #include "session/session.h"
-#include "store/required_field.h"
 #include "store/table_layouts.h"
 
 namespace qor::sales {
 
 namespace {
 
-// The fields a checkout copies, looked up once per checkout.
-struct CartFields {
-    explicit CartFields(const store::WorkArea& cart)
-        : item(store::requiredField(cart, "ITEM")),
-          price(store::requiredField(cart, "PRICE")),
-          quantity(store::requiredField(cart, "QTY")),
-          category(store::requiredField(cart, "CATSTORE"))
-    {
-    }
-    int item, price, quantity, category;
-};
-
-struct LedgerFields {
-    explicit LedgerFields(const store::WorkArea& ledger)
-        : name(store::requiredField(ledger, "TRANSNAME")),
-          item(store::requiredField(ledger, "ITEM")),
-          cost(store::requiredField(ledger, "COST")),
-          quantity(store::requiredField(ledger, "QUANTITY")),
-          sold(store::requiredField(ledger, "TRANSACTIO")),
-          category(store::requiredField(ledger, "STOCAT"))
-    {
-    }
-    int name, item, cost, quantity, sold, category;
-};
 constexpr std::string_view kAppointmentsAlias = "APPOINTMENTS";
 
 Value currentCustomer(const session::Session& p)

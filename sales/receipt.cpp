@@ -7,7 +7,6 @@
 #include "sales/cart.h"
 #include "sales/cart_totals.h"
 #include "session/session.h"
-#include "store/required_field.h"
 #include "store/table_layouts.h"
 
 namespace qor::sales {
@@ -95,11 +94,9 @@ void writeReceipt(session::Session& p, ReceiptCopy copy, const ReceiptHeading& h
     a.DBGOTOP();
     if (!a.eof()) {
         store::WorkArea& cart = a.current();
-        const int item = store::requiredField(cart, "ITEM");
-        const int price = store::requiredField(cart, "PRICE");
-        const int quantity = store::requiredField(cart, "QTY");
+        const CartFields f(cart);
         for (; !cart.eof(); cart.skip())
-            p.output.QOUT({Value("      "), cart.get(item), cart.get(price), cart.get(quantity)});
+            p.output.QOUT({Value("      "), cart.get(f.item), cart.get(f.price), cart.get(f.quantity)});
     }
     line(p, rule());
     const vars::CartTotals totals = vars::cartTotals(p.vars);
