@@ -503,13 +503,12 @@ void commitAction(const std::filesystem::path& folder, std::span<StoreFile* cons
     journal.close();
 }
 
-JournalState journalState(const std::filesystem::path& folder)
+namespace {
+
+// The state of a journal whose bytes are `bytes` and whole records `records`.
+JournalState stateOf(const std::filesystem::path& folder, const std::string& bytes,
+                     const std::vector<JournalContents>& records)
 {
-    const std::optional<std::string> journal = wholeFileIfAny(folder / kJournalFileName);
-    if (!journal)
-        return JournalState::None;
-    const std::string& bytes = *journal;
-    const std::vector<JournalContents> records = decodeJournalRecords(bytes);
     if (!records.empty())
         return recordsInFiles(folder, records) ? JournalState::Finished : JournalState::Pending;
     // Empty, or no record at its start (zeros): an idle journal a kill left.
@@ -518,35 +517,29 @@ JournalState journalState(const std::filesystem::path& folder)
     return idle ? JournalState::None : JournalState::Torn;
 }
 
+}  // namespace
+
+JournalState journalState(const std::filesystem::path& folder)
+{
+    const std::optional<std::string> journal = wholeFileIfAny(folder / kJournalFileName);
+    if (!journal)
+        return JournalState::None;
+    return stateOf(folder, *journal, decodeJournalRecords(*journal));
+}
+
 JournalState finishPendingJournal(const std::filesystem::path& folder)
 {
-    const JournalState state = journalState(folder);
-    if (state == JournalState::None) {
-        if (fileExists(folder / kJournalFileName))
-            removeJournal(folder);  // an empty one a kill left
-        return state;
-    }
-    if (state == JournalState::Torn) {
-        removeJournal(folder);
+    // Read once: its state and its replay come from the same bytes.
+    const std::optional<std::string> journal = wholeFileIfAny(folder / kJournalFileName);
+    if (!journal)
+        return JournalState::None;
+    const std::vector<JournalContents> records = decodeJournalRecords(*journal);
+    const JournalState state = stateOf(folder, *journal, records);
+    if (state == JournalState::None || state == JournalState::Torn) {
+        removeJournal(folder);  // an idle one a kill left, or a torn one
         return state;
     }
     // Pending or Finished: replayed alike (a finished one changes nothing).
-    // Read again for the contents (journalState keeps no copy).
-    std::string bytes;
-    {
-        const std::filesystem::path journal = folder / kJournalFileName;
-        const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw readError(kJournalFileName, errno);
-        char chunk[65536];
-        ssize_t n = 0;
-        while ((n = ::read(fd, chunk, sizeof chunk)) > 0)
-            bytes.append(chunk, static_cast<std::size_t>(n));
-        ::close(fd);
-    }
-    const std::vector<JournalContents> records = decodeJournalRecords(bytes);
-    if (records.empty())
-        throw corruptionError(kJournalFileName);
     for (const JournalContents& contents : records) {
         for (const JournalFileChanges& f : contents.files) {
             const std::filesystem::path path = inFolder(folder, f.name);

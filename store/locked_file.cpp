@@ -58,10 +58,9 @@ LockedFile::~LockedFile()
 }
 
 LockedFile::LockedFile(LockedFile&& other) noexcept
-    : fd_(other.fd_), name_(std::move(other.name_)), written_(other.written_), held_(std::move(other.held_))
+    : fd_(other.fd_), name_(std::move(other.name_)), held_(std::move(other.held_))
 {
     other.fd_ = -1;
-    other.written_ = false;
 }
 
 LockedFile& LockedFile::operator=(LockedFile&& other) noexcept
@@ -70,10 +69,8 @@ LockedFile& LockedFile::operator=(LockedFile&& other) noexcept
         close();
         fd_ = other.fd_;
         name_ = std::move(other.name_);
-        written_ = other.written_;
         held_ = std::move(other.held_);
         other.fd_ = -1;
-        other.written_ = false;
     }
     return *this;
 }
@@ -143,7 +140,7 @@ std::uint64_t LockedFile::size() const
 
 std::size_t LockedFile::readAt(std::uint64_t offset, std::span<char> bytes) const
 {
-    if (held_ && hasHeld()) {
+    if (hasHeld()) {
         // The committed bytes (up to a cut), zeros past them, then every
         // held extent over the range.
         const Held& h = *held_;
@@ -151,7 +148,7 @@ std::size_t LockedFile::readAt(std::uint64_t offset, std::span<char> bytes) cons
             return 0;
         const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), h.size - offset));
         const std::uint64_t end = offset + length;
-        const std::uint64_t committed = std::min(h.diskSize, h.cutAt.value_or(h.diskSize));
+        const std::uint64_t committed = h.committed();
         std::size_t fromDisk = 0;
         if (offset < committed) {
             const auto want = static_cast<std::size_t>(std::min(end, committed) - offset);
@@ -180,7 +177,6 @@ void LockedFile::writeAt(std::uint64_t offset, std::span<const char> bytes)
         holdWrite(offset, bytes);
         return;
     }
-    written_ = true;
     writeAllAt(fd_, offset, bytes, name_);
 }
 
@@ -204,7 +200,6 @@ void LockedFile::truncate(std::uint64_t size)
         holdCut(size);
         return;
     }
-    written_ = true;
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
         throw writeError(name_, errno);
 }
@@ -213,13 +208,6 @@ void LockedFile::sync()
 {
     if (::fsync(fd_) != 0)
         throw writeError(name_, errno);
-    written_ = false;
-}
-
-void LockedFile::syncIfWritten()
-{
-    if (written_)
-        sync();
 }
 
 void LockedFile::close()
@@ -245,7 +233,7 @@ bool LockedFile::heldOver(std::uint64_t offset, std::uint64_t length) const
         return false;
     const Held& h = *held_;
     const std::uint64_t end = offset + length;
-    if (end > std::min(h.diskSize, h.cutAt.value_or(h.diskSize)))
+    if (end > h.committed())
         return true;
     auto it = h.extents.upper_bound(offset);
     if (it != h.extents.begin()) {
@@ -300,7 +288,7 @@ void LockedFile::holdWrite(std::uint64_t offset, std::span<const char> bytes)
 void LockedFile::holdCut(std::uint64_t size)
 {
     Held& h = *held_;
-    if (size < std::min(h.diskSize, h.cutAt.value_or(h.diskSize)))
+    if (size < h.committed())
         h.cutAt = size;
     auto& extents = h.extents;
     for (auto it = extents.lower_bound(size); it != extents.end();)
@@ -336,15 +324,6 @@ void LockedFile::applyHeld()
     }
     held_ = std::make_unique<Held>();
     held_->size = held_->diskSize = h->size;
-}
-
-void LockedFile::dropHeld()
-{
-    if (!held_)
-        return;
-    const std::uint64_t disk = held_->diskSize;
-    held_ = std::make_unique<Held>();
-    held_->size = held_->diskSize = disk;
 }
 
 FileMapping::~FileMapping()

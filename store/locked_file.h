@@ -21,6 +21,7 @@
 // a thousand appends are one extent and a read costs a map look-up.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -69,9 +70,6 @@ public:
     void writeAt(std::uint64_t offset, std::span<const char> bytes);
     void truncate(std::uint64_t size);
     void sync();
-    // Syncs when the file was written or cut since its last sync.
-    void syncIfWritten();
-    bool written() const { return written_; }
     void close();
 
     // --- held writes
@@ -83,6 +81,8 @@ public:
         std::map<std::uint64_t, std::string> extents;
         std::uint64_t size = 0;      // the file's size as reads see it
         std::uint64_t diskSize = 0;  // the size on the disk (only we write it)
+        // The bytes on the disk that no held cut has taken away.
+        std::uint64_t committed() const { return std::min(diskSize, cutAt.value_or(diskSize)); }
     };
     // From now on writes and cuts are held (reads see them).
     void holdWrites();
@@ -101,8 +101,6 @@ public:
     // to the first (a header's count after the records it counts), the final
     // size. No sync; holding goes on. DBFNTX/1011 on failure.
     void applyHeld();
-    // Forgets the held changes (the file is being replaced as a whole).
-    void dropHeld();
 
 private:
     LockedFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
@@ -110,7 +108,6 @@ private:
     void holdCut(std::uint64_t size);
     int fd_ = -1;
     std::string name_;
-    bool written_ = false;
     std::unique_ptr<Held> held_;
 };
 

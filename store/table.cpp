@@ -239,7 +239,6 @@ void Table::sync()
     std::vector<StoreFile*> files;
     storeFiles(files);
     commitAction(path_.parent_path(), files);
-    afterCommit();
 }
 
 void Table::storeFiles(std::vector<StoreFile*>& out)
@@ -249,23 +248,12 @@ void Table::storeFiles(std::vector<StoreFile*>& out)
     out.push_back(&file_);
 }
 
-bool Table::hasPendingChanges() const
-{
-    return file_.pending() || (memo_ && memo_->storeFile().pending());
-}
-
-void Table::afterCommit()
-{
-    // A replacement renamed into place: the mapping was of the new file
-    // already, so it stays good.
-}
-
 std::uint64_t Table::committedSize() const
 {
     const LockedFile::Held* held = file_.file.held();
     if (held == nullptr)
         return file_.file.size();
-    return std::min(held->diskSize, held->cutAt.value_or(held->diskSize));
+    return held->committed();
 }
 
 void Table::writeRecord(std::int64_t recno, std::string_view bytes)

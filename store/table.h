@@ -89,7 +89,6 @@ public:
     // The files whose changes an action commits (the memo file, the table),
     // for WorkAreas::commitAll to commit several tables as one action.
     void storeFiles(std::vector<StoreFile*>& out);
-    bool hasPendingChanges() const;
 
     // The raw bytes of record `recno` (1..recordCount()), valid until the
     // next call on this table.
@@ -125,8 +124,7 @@ private:
     // Cuts the file after the counted records (ending at `end`) and puts
     // the end mark back.
     void cutUncounted(std::uint64_t end);
-    void stampToday();  // the header date, when it is not today's already
-    void afterCommit();
+    void stampToday();                    // the header date, when it is not today's already
     std::uint64_t committedSize() const;  // the table file's bytes on the disk
     // Builds a new table beside this one from the records `keep` accepts
     // and swaps it in.
