@@ -87,8 +87,7 @@ void AlternateCapture::finish()
 
 void AlternateCapture::close()
 {
-    open_ = false;
-    out_.SET(18, Value(false));
+    finish();
     out_.SET(19, Value(""));
 }
 

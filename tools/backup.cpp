@@ -49,8 +49,7 @@ std::filesystem::path defaultArchive(const std::filesystem::path& folder)
 {
     const Moment now = Clock::fromEnvironment().now();
     const int minutes = now.secondsOfDay / 60;
-    const std::string stamp = std::to_string(now.date.year()) + two(now.date.month()) + two(now.date.day()) + "-" +
-                              two(minutes / 60) + two(minutes % 60);
+    const std::string stamp = now.date.toStored() + "-" + two(minutes / 60) + two(minutes % 60);
     return folder.parent_path() / (folder.filename().string() + "-" + stamp + ".tar.zst");
 }
 

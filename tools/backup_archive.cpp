@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "store/locked_file.h"
 #include "tools/sha256.h"
 
 namespace qor::tools {
@@ -149,19 +150,6 @@ void writeHeader(archive* a, archive_entry* entry, const std::filesystem::path& 
 {
     if (archive_write_header(a, entry) != ARCHIVE_OK)
         throw archiveError(a, what.string());
-}
-
-void writeAll(int fd, std::string_view bytes, const std::filesystem::path& path)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw osError("cannot write", path);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
 }
 
 }  // namespace
@@ -333,7 +321,7 @@ Extraction extractArchive(const std::filesystem::path& archivePath, const std::f
         while ((n = archive_read_data(a.get(), piece.data(), piece.size())) > 0) {
             const std::string_view bytes(piece.data(), static_cast<std::size_t>(n));
             hash.add(bytes);
-            writeAll(file.get(), bytes, target);
+            store::writeAllAt(file.get(), member.size, bytes, target.string());
             member.size += static_cast<std::uint64_t>(n);
         }
         if (n < 0) {
