@@ -13,6 +13,7 @@
 #include "core/clock.h"
 #include "store/folder_lock.h"
 #include "store/journal.h"
+#include "store/locked_file.h"
 #include "store/table_check.h"
 #include "tools/backup_archive.h"
 #include "tools/commands.h"
@@ -220,7 +221,7 @@ int backup(const std::filesystem::path& folderArgument, const std::filesystem::p
         if (!renameNoReplace(partial, archive))
             throw std::runtime_error(archive.string() + ": cannot be put in place: " + std::strerror(errno));
         partial.clear();
-        syncFolder(archive.parent_path());
+        store::syncFolder(archive.parent_path());
         std::size_t files = 0;
         std::uint64_t bytes = 0;
         for (const ArchiveMember& m : members) {
@@ -322,11 +323,11 @@ int restore(const std::filesystem::path& archive, const std::filesystem::path& t
             mode = 0777 & ~mode;
         }
         ::chmod(fresh.path().c_str(), mode);
-        syncFolder(fresh.path());
-        syncFolder(parent);
+        store::syncFolder(fresh.path());
+        store::syncFolder(parent);
         if (exists ? !exchange(fresh.path(), target) : !renameNoReplace(fresh.path(), target))
             throw std::runtime_error(target.string() + ": cannot be put in place: " + std::strerror(errno));
-        syncFolder(parent);
+        store::syncFolder(parent);
         // The target is restored from here on: a failure to remove the old
         // folder is told, and left for the next restore to clear.
         if (exists) {
@@ -335,7 +336,7 @@ int restore(const std::filesystem::path& archive, const std::filesystem::path& t
                 err << fresh.path().string() << ": the old folder could not be removed (" << ec.message()
                     << "); the next restore removes it\n";
             else
-                syncFolder(parent);
+                store::syncFolder(parent);
         }
         fresh.release();
         out << "restored " << files << " files into " << target.string() << '\n';

@@ -154,13 +154,6 @@ void writeHeader(archive* a, archive_entry* entry, const std::filesystem::path& 
 
 }  // namespace
 
-void syncFolder(const std::filesystem::path& folder)
-{
-    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0 || ::fsync(fd.get()) != 0)
-        throw osError("cannot sync the folder", folder);
-}
-
 std::vector<std::filesystem::path> folderContents(const std::filesystem::path& folder)
 {
     std::vector<std::filesystem::path> contents;
@@ -370,11 +363,11 @@ Extraction extractArchive(const std::filesystem::path& archivePath, const std::f
     // Deepest first, so a read-only folder is closed after what it holds.
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
         if (durable)
-            syncFolder(it->first);
+            store::syncFolder(it->first);
         ::chmod(it->first.c_str(), it->second);
     }
     if (durable)
-        syncFolder(into);
+        store::syncFolder(into);
     result.members = std::move(found);
     return result;
 }

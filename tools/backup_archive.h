@@ -66,7 +66,4 @@ struct Extraction {
 // caller to remove. Throws only when `into` cannot be written.
 Extraction extractArchive(const std::filesystem::path& archive, const std::filesystem::path& into, bool durable);
 
-// fsync of a folder, so a rename or a new entry in it survives a power cut.
-void syncFolder(const std::filesystem::path& folder);
-
 }  // namespace qor::tools
