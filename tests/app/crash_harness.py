@@ -40,8 +40,10 @@ import subprocess
 import sys
 import time
 
-import dbf
 import dbfread
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import table_readers  # noqa: E402  (the two readers' shared reading)
 
 CLOCK = "2017-09-25 14:05:00"
 JOURNAL = "qor.journal"
@@ -524,15 +526,8 @@ def restart_and_check(args, folder, candidates, what):
         c = subprocess.run([args.qortool, "check", path], capture_output=True)
         if c.returncode != 0:
             raise Failure(f"{what}: qortool check {name}: {c.stderr.decode()}")
-        one = dbf.Table(path, codepage="cp1252")
-        one.open(dbf.READ_ONLY)
-        try:
-            a = [tuple(str(v).rstrip() for v in rec) for rec in one if not dbf.is_deleted(rec)]
-        finally:
-            one.close()
-        b = [tuple(str(v).rstrip() for v in rec.values())
-             for rec in dbfread.DBF(path, encoding="cp1252", char_decode_errors="strict")]
-        if len(a) != len(b):
+        fields = [f.lower() for f in dbfread.DBF(path, load=False).field_names]
+        if table_readers.by_python_dbf(path, fields) != table_readers.by_dbfread(path, fields):
             raise Failure(f"{what}: python3-dbf and dbfread disagree on {name}")
     got = folder_contents(folder)
     for i, expected in enumerate(candidates):

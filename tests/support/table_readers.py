@@ -50,4 +50,5 @@ def main():
     sys.stdout.write("".join(line + "\n" for line in one))
 
 
-main()
+if __name__ == "__main__":
+    main()
