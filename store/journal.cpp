@@ -392,17 +392,80 @@ void ActionJournal::checkpoint()
 
 void ActionJournal::close()
 {
+    if (stopped_) {
+        closeStopped();
+        return;
+    }
     if (fd_ < 0 && unsynced_.empty())
         return;
-    checkpoint();
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-        removeJournal(folder_);
+    try {
+        checkpoint();
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+            removeJournal(folder_);
+        }
+    } catch (const RuntimeError& e) {
+        // A file whose sync failed may have lost its writes: the records
+        // that redo them stay for the next start.
+        stop(e);
+        closeStopped();
+        throw;
     }
 }
 
+void ActionJournal::stop(const RuntimeError& error)
+{
+    if (!stopped_)
+        stopped_ = error;
+}
+
+void ActionJournal::closeStopped()
+{
+    // No sync and no checkpoint: a sync after a failed one may succeed
+    // although the writes it covered were lost, so nothing the records
+    // redo is taken as done.
+    for (auto& [key, file] : unsynced_)
+        ::close(file.fd);
+    unsynced_.clear();
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool ActionJournal::unmakeRecord(std::uint64_t at)
+{
+    // Its magic zeroed, as a checkpoint unmakes the first record: the log
+    // ends before it, whatever of the rest reached the file.
+    const char zeros[8] = {};
+    try {
+        writeAllAt(fd_, at, std::string_view(zeros, sizeof zeros), kJournalFileName);
+    } catch (const RuntimeError&) {
+        return false;
+    }
+    return ::fdatasync(fd_) == 0;
+}
+
 void ActionJournal::commit(std::span<StoreFile* const> files)
+{
+    if (stopped_) {
+        // Nothing more after a failure: no action in pieces.
+        for (StoreFile* f : files)
+            if (f != nullptr && f->pending())
+                throw *stopped_;
+        return;
+    }
+    FailedCommit outcome = FailedCommit::NotRecorded;
+    try {
+        commitSteps(files, outcome);
+    } catch (const RuntimeError& e) {
+        failedCommit_ = outcome;
+        stop(e);
+        throw;
+    }
+}
+
+void ActionJournal::commitSteps(std::span<StoreFile* const> files, FailedCommit& outcome)
 {
     JournalContents contents;
     std::vector<StoreFile*> pending;
@@ -465,9 +528,26 @@ void ActionJournal::commit(std::span<StoreFile* const> files)
         contents.sequence = sequence_;
         bytes = encodeJournal(contents);
     }
-    writeAllAt(fd_, size_, bytes, kJournalFileName);
-    if (::fdatasync(fd_) != 0)
-        throw writeError(kJournalFileName, errno);
+    bool reached = false;  // some of the record may be in the file
+    try {
+        const ssize_t first = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(size_));
+        if (first < 0 && errno != EINTR)
+            throw writeError(kJournalFileName, errno);  // refused whole: nothing of it written
+        reached = true;
+        const std::size_t done = first < 0 ? 0 : static_cast<std::size_t>(first);
+        writeAllAt(fd_, size_ + done, std::string_view(bytes).substr(done), kJournalFileName);
+        if (::fdatasync(fd_) != 0)
+            throw writeError(kJournalFileName, errno);
+    } catch (const RuntimeError&) {
+        // The record may be in the file (a failed sync, a write cut short):
+        // unmade again, so that no later read finds the action whole.
+        if (reached && !unmakeRecord(size_))
+            outcome = FailedCommit::Unknown;
+        throw;
+    }
+    // The action is committed: from here on a failure leaves it to the
+    // record, which the next start replays.
+    outcome = FailedCommit::Recorded;
     size_ += bytes.size();
     ++sequence_;
     if (made)

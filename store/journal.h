@@ -67,6 +67,14 @@
 // Errors: a write or sync that fails is DBFNTX/1011 naming the file; a
 // journal whose files are missing (neither the file nor the name a rename
 // gives it) is DBFNTX/1012 naming the journal.
+//
+// A write or sync that fails stops the running journal for good (see
+// ActionJournal::failedCommit): the failed action is recorded whole (its
+// record synced: the next start finishes it) or not at all (a record whose
+// write or sync failed is unmade again, synced), never in pieces. From then
+// on nothing is committed, checkpointed or removed: the journal stays for
+// the next start, which redoes every record whose writes may not all have
+// reached their files.
 #pragma once
 
 #include <cstdint>
@@ -78,6 +86,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/error.h"
 #include "store/locked_file.h"
 
 namespace qor::store {
@@ -86,6 +95,13 @@ inline constexpr const char* kJournalFileName = "qor.journal";
 
 // One table or memo file of the program: its locked file holding writes,
 // and a replacement (pack, zap) that waits for the commit to take its name.
+// What became of an action whose commit failed.
+//   NotRecorded  nothing of it will ever reach the tables
+//   Recorded     its record is synced: the next start finishes it
+//   Unknown      its record's write or sync failed and it could not be
+//                zeroed again: the next start finishes it if it reached the disk
+enum class FailedCommit { NotRecorded, Recorded, Unknown };
+
 struct StoreFile {
     LockedFile file;
     std::filesystem::path path;  // the name it has in the folder
@@ -121,10 +137,17 @@ public:
     ActionJournal& operator=(const ActionJournal&) = delete;
 
     // Commits the pending changes of `files` as one action (steps 1-3 above).
-    // Nothing at all, not even a sync, when none has any.
+    // Nothing at all, not even a sync, when none has any. A failure stops
+    // the journal (failedCommit() says what became of the action); once
+    // stopped, a commit with anything pending throws the failure again and
+    // changes nothing.
     void commit(std::span<StoreFile* const> files);
-    // A checkpoint, then the journal removed and the folder synced.
+    // A checkpoint, then the journal removed and the folder synced. Once
+    // stopped (a failed commit, or a failed checkpoint here), only the
+    // descriptors are closed: the journal stays for the next start.
     void close();
+    // Set once a commit failed: what became of that action.
+    std::optional<FailedCommit> failedCommit() const { return failedCommit_; }
 
 private:
     struct Unsynced {
@@ -134,12 +157,20 @@ private:
     void remember(const LockedFile& file);
     void syncFiles();
     void checkpoint();
+    void commitSteps(std::span<StoreFile* const> files, FailedCommit& outcome);
+    // Unmakes the record at `at` whose write or sync failed, synced; false
+    // when that fails too.
+    bool unmakeRecord(std::uint64_t at);
+    void stop(const RuntimeError& error);
+    void closeStopped();
 
     std::filesystem::path folder_;
     int fd_ = -1;
     std::uint64_t size_ = 0;  // the log's length
     std::uint64_t epoch_ = 0;
     std::uint64_t sequence_ = 0;
+    std::optional<RuntimeError> stopped_;  // the failure that stopped it
+    std::optional<FailedCommit> failedCommit_;
     std::map<std::pair<std::uint64_t, std::uint64_t>, Unsynced> unsynced_;  // by device and inode
 };
 

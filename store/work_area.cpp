@@ -238,6 +238,11 @@ void WorkArea::close()
             index->save();
 }
 
+void WorkArea::drop()
+{
+    table_.reset();  // closing a table or index writes nothing
+}
+
 void WorkArea::goTo(std::int64_t recno)
 {
     OpenTable& t = require("DBGOTO");

@@ -145,6 +145,9 @@ public:
     // unit; nothing at all in an empty area or when nothing changed.
     void commit();
     void close();  // commits, saves a changed index, empties the area
+    // Empties the area writing nothing: what it holds uncommitted (the
+    // current record's changes, the table's held writes) is dropped.
+    void drop();
 
 private:
     friend class WorkAreas;

@@ -9,6 +9,7 @@
 #include "store/errors.h"
 #include "store/journal.h"
 #include "store/table.h"
+#include "store/write_failure.h"
 
 namespace qor::store {
 namespace {
@@ -165,10 +166,32 @@ void WorkAreas::closeAll()
                 first = e;
         }
     }
-    if (!first)
-        journal_.close();  // kept on a failure: it may hold an action still to finish
+    if (!first) {
+        try {
+            journal_.close();
+        } catch (const RuntimeError& e) {
+            // Kept: its records redo what may not have reached the tables.
+            first = isWriteFailure(e) ? e.withCause(writeFailureLines(folder_, e, WriteOutcome::ShutDown)) : e;
+        }
+    }
+    // A table's close that failed kept the journal too (a commit that fails
+    // stops it): it may hold an action still to finish.
     if (first)
         throw *first;
+}
+
+void WorkAreas::dropAction()
+{
+    for (auto& [number, area] : areas_)
+        area->drop();
+}
+
+RuntimeError WorkAreas::explained(const RuntimeError& error) const
+{
+    if (!error.causeLines().empty() || !isWriteFailure(error))
+        return error;
+    const std::optional<FailedCommit> failed = journal_.failedCommit();
+    return error.withCause(writeFailureLines(folder_, error, failed ? outcomeOf(*failed) : WriteOutcome::NotRecorded));
 }
 
 void WorkAreas::commitAll()
@@ -189,7 +212,11 @@ void WorkAreas::commitAll()
     }
     if (first)
         throw *first;
-    journal_.commit(files);
+    try {
+        journal_.commit(files);
+    } catch (const RuntimeError& e) {
+        throw explained(e);
+    }
 }
 
 void WorkAreas::DBAPPEND()

@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,9 +65,22 @@ public:
     // --- tables
     bool DBUSEAREA(std::string_view fileName);
     void DBCLOSEAREA();
-    // Writes back and closes every table (shut-down, fatal error). Closes
-    // all of them even when one fails, then reports the first failure.
+    // Writes back and closes every table (shut-down). Closes all of them
+    // even when one fails, then reports the first failure; a write failure
+    // carries the lines of store/write_failure.h.
     void closeAll();
+    // The action under way failed (any fatal error): it is dropped whole.
+    // Every table is closed without writing back or committing anything it
+    // holds, so no later close records a piece of it; what earlier actions
+    // committed stays (the journal too, when a failed commit left it for the
+    // next start). Writes nothing; safe to call twice.
+    void dropAction();
+    // What became of the action whose commit failed; nullopt while none has.
+    std::optional<FailedCommit> failedCommit() const { return journal_.failedCommit(); }
+    // `error` as the operator is told of it: a write failure without cause
+    // lines gets the lines of store/write_failure.h (a failure outside a
+    // commit recorded nothing); any other error is returned as it is.
+    RuntimeError explained(const RuntimeError& error) const;
     // The action boundary: every open table's pending record is written
     // back and every change since the last commit, across all tables,
     // reaches the disk as one unit through the journal (store/journal.h):
@@ -75,7 +89,10 @@ public:
     // Nothing at all (no sync) when nothing changed. The form layer calls it
     // before it tells the operator anything (a message box, the notice
     // window) and when an operator action returns to the idle window. A
-    // failure commits nothing of the action and is reported (DBFNTX/1011).
+    // failure is reported (DBFNTX/1011) with the lines of
+    // store/write_failure.h, which say whether the action was dropped whole
+    // or recorded for the next start to finish; either way nothing is
+    // committed any more (failedCommit()).
     void commitAll();
     // Where tables opened from now on take the date of last update that
     // every write puts in their header (the program's clock).
