@@ -6,8 +6,11 @@
 //    by the program's clock, the message line, its cause lines (a printer
 //    command's exit and last error lines), then one "Called from" line per
 //    operation active when the error was thrown, innermost first.
-//  - Every table is closed, what was committed written back; a table that
-//    fails as it closes is logged as well and the report goes on.
+//  - The action under way is dropped whole (Gui::fail): nothing of it is
+//    written as the tables close. A failed write or sync says under the
+//    message line which file, the cause in words and whether the action was
+//    recorded (store/write_failure.h). Every table is closed; one that fails
+//    as it closes is logged as well and the report goes on.
 //  - The message and its cause lines go to standard error and, unless the
 //    program was ending already, into the "Program Error" box, which the
 //    operator answers.

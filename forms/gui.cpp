@@ -1,5 +1,7 @@
 #include "forms/gui.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
@@ -447,7 +449,8 @@ void Gui::runAction(const Action& action, std::string_view windowName, std::stri
     } catch (const ProgramEnding&) {
         program_.faultTrace.reset();
     } catch (const RuntimeError& e) {
-        fail(e.message(), e.causeLines());
+        const RuntimeError told = program_.areas.explained(e);
+        fail(told.message(), told.causeLines());
     } catch (const std::exception& e) {
         fail(std::string("Error ") + e.what());
     }
@@ -471,7 +474,10 @@ void Gui::fail(const std::string& message, const std::vector<std::string>& cause
     if (failing_)
         return;
     failing_ = true;
-    exitCode_ = 1;
+    exitCode_ = std::max(exitCode_, 1);
+    // The action under way is dropped whole: no close below records a
+    // piece of it.
+    program_.areas.dropAction();
     if (failureReport_) {
         failureReport_(message, cause);
     } else {
@@ -487,12 +493,16 @@ void Gui::fail(const std::string& message, const std::vector<std::string>& cause
 
 void Gui::endProgram(int code)
 {
-    if (!ending_) {
-        ending_ = true;
-        if (!failing_)
-            exitCode_ = code;
+    // The highest code asked for: 2 a script failure, 1 a fatal error.
+    ending_ = true;
+    exitCode_ = std::max(exitCode_, code);
+    try {
+        program_.closeFiles();
+    } catch (const RuntimeError& e) {
+        // A shut-down that cannot write is a fatal error like any other,
+        // whichever way the program ends (never an exception through Qt).
+        fail(e.message(), e.causeLines());
     }
-    program_.closeFiles();
     for (Loop& l : loops_) {
         l.ending = true;
         l.loop->exit(0);

@@ -172,12 +172,15 @@ public:
     // ending() still tells whether the program was ending already.
     using FailureReport = std::function<void(const std::string& message, const std::vector<std::string>& cause)>;
     void setFailureReport(FailureReport report);
-    // A fatal error: the failure report (or, without one, the message on
-    // standard error), then the program ends with exit code 1. A second
-    // failure while the first is reported is ignored.
+    // A fatal error: the action under way dropped whole (no table close
+    // records a piece of it), the failure report (or, without one, the
+    // message on standard error), then the program ends with exit code 1.
+    // A second failure while the first is reported is ignored.
     void fail(const std::string& message, const std::vector<std::string>& cause = {});
     // Closes the tables, ends every running loop and lets every waiting
-    // activation unwind. The first exit code given wins.
+    // activation unwind. The highest exit code given wins (2 a script
+    // failure, 1 a fatal error). Never throws: a close that fails is a
+    // fatal error (fail).
     void endProgram(int exitCode);
     bool ending() const { return ending_; }
     // True while the program waits for a print command and lets the windows

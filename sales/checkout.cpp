@@ -1,6 +1,9 @@
 #include "sales/checkout.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/error.h"
 #include "core/shop_variables.h"
@@ -21,6 +24,29 @@ constexpr std::string_view kAppointmentsAlias = "APPOINTMENTS";
 Value currentCustomer(const session::Session& p)
 {
     return Value(vars::saleCustomer(p.vars).value_or(""));
+}
+
+// The error of a checkout whose commit failed after its receipt was filed
+// and printed, with a line that says what became of the receipt.
+RuntimeError withReceiptFate(session::Session& p, const RuntimeError& e, const std::string& fileName)
+{
+    const std::filesystem::path file = p.output.paths().resolve(fileName);
+    std::vector<std::string> lines = e.causeLines();
+    const std::optional<store::FailedCommit> failed = p.areas.failedCommit();
+    if (failed == store::FailedCommit::Recorded)
+        return e;  // the sale is finished at the next start: its receipt stands
+    if (failed == store::FailedCommit::Unknown) {
+        lines.push_back("Its receipt was printed and filed as " + file.string() +
+                        ": keep it only if the sales ledger shows the sale after the next start.");
+        return e.withCause(std::move(lines));
+    }
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    lines.push_back("Its receipt was already printed: that printed receipt is void, the sale was not made.");
+    lines.push_back(ec ? "Its file copy " + file.string() + " could not be removed (" + ec.message() +
+                             "): it is void too."
+                       : "Its file copy " + file.string() + " was removed.");
+    return e.withCause(std::move(lines));
 }
 
 }  // namespace
@@ -90,15 +116,22 @@ void PAYBILL(session::Session& p)
     }
 
     // 2. The sale into the ledger, the customer into the appointment book,
-    //    and the cart emptied.
-    SAVECART(p);
+    //    and the cart emptied; 3. committed here, so that a failure after
+    //    the receipt went out says what became of it: a sale dropped whole
+    //    takes its receipt file with it, and its printed copy is void.
     store::WorkAreas& a = p.areas;
-    a.DBSELECTAREA(store::tables::kAppointments.workArea);
-    a.DBAPPEND();
-    a.assignByAlias(kAppointmentsAlias, "CUSTOMER", currentCustomer(p));
-    a.assignByAlias(kAppointmentsAlias, "TIME", Value(heading.time));
-    a.assignByAlias(kAppointmentsAlias, "DATE", Value(p.output.DTOC(Value(now.date))));
-    emptyCart(p);
+    try {
+        SAVECART(p);
+        a.DBSELECTAREA(store::tables::kAppointments.workArea);
+        a.DBAPPEND();
+        a.assignByAlias(kAppointmentsAlias, "CUSTOMER", currentCustomer(p));
+        a.assignByAlias(kAppointmentsAlias, "TIME", Value(heading.time));
+        a.assignByAlias(kAppointmentsAlias, "DATE", Value(p.output.DTOC(Value(now.date))));
+        emptyCart(p);
+        a.commitAll();
+    } catch (const RuntimeError& e) {
+        throw withReceiptFate(p, a.explained(e), fileName);
+    }
 }
 
 }  // namespace qor::sales

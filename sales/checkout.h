@@ -17,6 +17,10 @@
 //    that fails ends the program with TERM/2013 or TERM/2014 and leaves the
 //    ledger, the appointments and the cart exactly as they were, so paying
 //    again later cannot count the sale twice.
+//  - The sale is committed before PAYBILL returns. A commit that fails
+//    after the receipt went out says what became of it: a sale dropped
+//    whole has its receipt file removed and the error says the printed
+//    copy is void; a sale recorded for the next start to finish keeps both.
 //  - No receipt file is ever replaced: a later checkout in the same minute
 //    writes the same name with "-2", "-3", ... before ".txt".
 //  - An empty cart still gives a receipt (no item lines, totals 0) and an

@@ -8,6 +8,7 @@
 
 #include "app/fatal_error.h"
 #include "forms/controls.h"
+#include "store/table.h"
 #include "tests/forms/forms_fixture.h"
 
 namespace qor::app {
@@ -62,6 +63,47 @@ TEST_F(FatalErrorTest, FatalErrorIsLoggedAndEndsTheProgramWithExitCode1)
                        "Called from ADDCUST\nCalled from MAIN\n"),
               std::string::npos)
         << log;
+}
+
+// A fatal error in the middle of an action (here a programming error, no
+// failed write): what the action changed so far is dropped whole, not
+// written by the closing of the tables; what earlier actions committed stays.
+TEST_F(FatalErrorTest, AFatalErrorMidActionRecordsNothingOfIt)
+{
+    store::Table::create(folder / "t.dbf", store::MemoKind::None, {{"NAME", store::FieldType::Character, 10, 0}});
+    auto w = program->gui.defineWindow({"customers", "", 0, 0, 300, 200});
+    auto add = [this](const char* name) {
+        program->areas.DBAPPEND();
+        program->areas.assignOfCurrent("NAME", Value(std::string(name)));
+    };
+    w.button("Keep", {10, 10}, "Keep", {[&] { add("kept"); }, "KEEP"});
+    w.button("Addcust", {10, 50}, "Add",
+             {[&] {
+                  add("dropped");
+                  program->gui.value("customers", "custname");
+              },
+              "ADDCUST"});
+    w.end();
+    later([&] { static_cast<QAbstractButton*>(program->gui.control("customers", "Keep").widget)->click(); });
+    QTimer::singleShot(
+        20, [&] { static_cast<QAbstractButton*>(program->gui.control("customers", "Addcust").widget)->click(); });
+    // The "Program Error" box answered whenever it is up.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (!program->gui.openBoxes().empty())
+            program->gui.openBoxes().back()->button(QMessageBox::Ok)->click();
+    });
+    answer.start(10);
+    program->gui.runProgram("MAIN", [&] {
+        ASSERT_TRUE(program->areas.DBUSEAREA("t"));
+        program->gui.activate("customers");
+    });
+    EXPECT_EQ(program->gui.exitCode(), 1);
+    program.reset();
+    const std::unique_ptr<store::Table> table = store::Table::open(folder / "t.dbf", "t.dbf");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->recordCount(), 1);
+    EXPECT_EQ(table->record(1).substr(1, 4), "kept");
 }
 
 }  // namespace
