@@ -71,7 +71,10 @@ fuzz: deps
 
 # The long crash runs: CRASH_KILLS random kills over every writing action,
 # then the power-cut states of CRASH_POINTS moments of one logged run (see
-# tests/app/crash_harness.py; short runs of both are in `make test`).
+# tests/app/crash_harness.py); then every write and sync of a run that covers
+# every writing action failed in turn with EIO and ENOSPC, and a really full
+# disk before each writing line (tests/app/fault_harness.py; root for the
+# loop mount, else skipped). Short runs of each are in `make test`.
 crash: build
 	/usr/bin/python3 tests/app/crash_harness.py kill --kills $(CRASH_KILLS) --seed $(CRASH_SEED) \
 	  --qor $(BUILD)/app/qor --qortool $(BUILD)/tools/qortool --shim $(BUILD)/tests/app/libfile_ops_shim.so \
@@ -79,6 +82,12 @@ crash: build
 	/usr/bin/python3 tests/app/crash_harness.py power --points $(CRASH_POINTS) --seed $(CRASH_SEED) \
 	  --qor $(BUILD)/app/qor --qortool $(BUILD)/tools/qortool --shim $(BUILD)/tests/app/libfile_ops_shim.so \
 	  --work $(BUILD)/crash_runs/long-power
+	/usr/bin/python3 tests/app/fault_harness.py sweep \
+	  --qor $(BUILD)/app/qor --qortool $(BUILD)/tools/qortool --shim $(BUILD)/tests/app/libfile_ops_shim.so \
+	  --work $(BUILD)/fault_runs/long-sweep
+	/usr/bin/python3 tests/app/fault_harness.py full-disk \
+	  --qor $(BUILD)/app/qor --qortool $(BUILD)/tools/qortool --shim $(BUILD)/tests/app/libfile_ops_shim.so \
+	  --work $(BUILD)/fault_runs/long-full-disk || [ $$? -eq 77 ]
 
 # The long monkey run under ASan+UBSan: two thirds of MONKEY_MINUTES
 # offscreen, one third on Xvfb with openbox; each run's seed follows the

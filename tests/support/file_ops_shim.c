@@ -10,6 +10,15 @@
 //   QOR_SHIM_DIR      the folder watched (absolute); files below it count
 //   QOR_SHIM_LOG      where the record goes (appended), when set
 //   QOR_SHIM_KILL_AT  N: SIGKILL just before the N-th change (1-based)
+//   QOR_SHIM_FAIL_AT  N: the N-th change fails instead of being made: the
+//                     call returns -1 with QOR_SHIM_FAIL_ERRNO (a create,
+//                     write, cut, sync, rename or removal that the disk
+//                     refuses); the changes before and after it are made
+//   QOR_SHIM_FAIL_FROM N: every change from the N-th on fails (a disk that
+//                     went bad, or read-only, and stays so)
+//   QOR_SHIM_FAIL_ERRNO  EIO (the default), ENOSPC, EROFS, EACCES or a number
+//   QOR_SHIM_OUTSIDE_LOG  where changes to files outside the folder are
+//                     noted (one "kind<TAB>absolute path" line each), when set
 //
 // The record, one entry per change, fields separated by tabs, paths relative
 // to the folder:
@@ -22,7 +31,9 @@
 //   R from to         a rename
 //   U path            a removal
 // An entry is written before the change is made, so a kill between the two
-// leaves an entry whose change never happened (the tests allow for it).
+// leaves an entry whose change never happened (the tests allow for it). A
+// change made to fail is not recorded (it never happened); its number
+// counts all the same.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -45,6 +56,10 @@ static const char* watched;
 static size_t watchedLength;
 static int logFd = -1;
 static long killAt;
+static long failAt;
+static long failFrom;
+static int failErrno = EIO;
+static int outsideFd = -1;
 static long count;
 static int ready;
 
@@ -80,6 +95,26 @@ static void setUp(void)
         logFd = realOpen(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     const char* k = getenv("QOR_SHIM_KILL_AT");
     killAt = k ? atol(k) : 0;
+    const char* f = getenv("QOR_SHIM_FAIL_AT");
+    failAt = f ? atol(f) : 0;
+    const char* from = getenv("QOR_SHIM_FAIL_FROM");
+    failFrom = from ? atol(from) : 0;
+    const char* e = getenv("QOR_SHIM_FAIL_ERRNO");
+    if (e) {
+        if (strcmp(e, "EIO") == 0)
+            failErrno = EIO;
+        else if (strcmp(e, "ENOSPC") == 0)
+            failErrno = ENOSPC;
+        else if (strcmp(e, "EROFS") == 0)
+            failErrno = EROFS;
+        else if (strcmp(e, "EACCES") == 0)
+            failErrno = EACCES;
+        else if (atoi(e) > 0)
+            failErrno = atoi(e);
+    }
+    const char* outside = getenv("QOR_SHIM_OUTSIDE_LOG");
+    if (outside)
+        outsideFd = realOpen(outside, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     ready = 1;
 }
 
@@ -131,19 +166,38 @@ static void logAll(const char* bytes, size_t n)
 }
 
 // Counts a change, kills when its number is the one asked for, and records
-// it (the line, then `data` when there is some).
-static void change(const char* line, const void* data, size_t n)
+// it (the line, then `data` when there is some). Returns 0 when the change
+// is to be made, or the error number it fails with (then not recorded).
+static int change(const char* line, const void* data, size_t n)
 {
     ++count;
     if (killAt > 0 && count == killAt)
         raise(SIGKILL);
+    if ((failAt > 0 && count == failAt) || (failFrom > 0 && count >= failFrom))
+        return failErrno;
     if (logFd < 0)
-        return;
+        return 0;
     int saved = errno;
     logAll(line, strlen(line));
     if (data) {
         logAll(data, n);
         logAll("\n", 1);
+    }
+    errno = saved;
+    return 0;
+}
+
+// Notes a change to a file outside the watched folder (the harness checks
+// that the program makes none there but its own log and cache files).
+static void noteOutside(char kind, const char* path)
+{
+    if (outsideFd < 0 || !path || !watched)
+        return;
+    char line[8300];
+    snprintf(line, sizeof line, "%c\t%s\n", kind, path);
+    const int saved = errno;
+    const size_t n = strlen(line);
+    if (realWrite(outsideFd, line, n) < 0) {
     }
     errno = saved;
 }
@@ -173,19 +227,35 @@ static int openCommon(int dirfd, const char* path, int flags, mode_t mode)
     setUp();
     pthread_mutex_lock(&lock);
     char* rel = (dirfd == AT_FDCWD || path[0] == '/') ? relative(path) : NULL;
+    int refused = 0;
     if (rel && (flags & (O_CREAT | O_TRUNC))) {
         struct stat info;
         const int existed = stat(path, &info) == 0;
         char line[8300];
         if (!existed && (flags & O_CREAT)) {
             snprintf(line, sizeof line, "C\t%s\n", rel);
-            change(line, NULL, 0);
+            refused = change(line, NULL, 0);
         } else if (existed && (flags & O_TRUNC) && (flags & O_ACCMODE) != O_RDONLY && info.st_size > 0) {
             snprintf(line, sizeof line, "F\t%s\t0\n", rel);
-            change(line, NULL, 0);
+            refused = change(line, NULL, 0);
         }
     }
+    if (!rel && (flags & (O_CREAT | O_TRUNC | O_WRONLY | O_RDWR)) && strncmp(path, "/proc/", 6) != 0 &&
+        strncmp(path, "/dev/", 5) != 0) {
+        char full[8192];
+        char cwd[4096];
+        if (path[0] != '/' && dirfd == AT_FDCWD && getcwd(cwd, sizeof cwd))
+            snprintf(full, sizeof full, "%s/%s", cwd, path);
+        else
+            snprintf(full, sizeof full, "%s", path);
+        noteOutside('O', full);
+    }
     free(rel);
+    if (refused) {
+        pthread_mutex_unlock(&lock);
+        errno = refused;
+        return -1;
+    }
     const int fd = dirfd == AT_FDCWD ? realOpen(path, flags, mode) : realOpenat(dirfd, path, flags, mode);
     const int saved = errno;
     if (dirfd == AT_FDCWD || path[0] == '/')
@@ -247,24 +317,30 @@ int close(int fd)
     return realClose(fd);
 }
 
-static void noteWrite(int fd, off_t offset, const void* data, size_t n)
+// 0, or the error number the write fails with.
+static int noteWrite(int fd, off_t offset, const void* data, size_t n)
 {
     if (fd < 0 || fd >= MAX_FDS || !fdPath[fd] || n == 0)
-        return;
+        return 0;
     char line[8300];
     snprintf(line, sizeof line, "W\t%s\t%lld\t%zu\n", fdPath[fd], (long long)offset, n);
-    change(line, data, n);
+    return change(line, data, n);
 }
 
 ssize_t write(int fd, const void* data, size_t n)
 {
     setUp();
     pthread_mutex_lock(&lock);
+    int refused = 0;
     if (fd >= 0 && fd < MAX_FDS && fdPath[fd]) {
         const off_t at = lseek(fd, 0, SEEK_CUR);
-        noteWrite(fd, at, data, n);
+        refused = noteWrite(fd, at, data, n);
     }
     pthread_mutex_unlock(&lock);
+    if (refused) {
+        errno = refused;
+        return -1;
+    }
     return realWrite(fd, data, n);
 }
 
@@ -272,8 +348,12 @@ ssize_t pwrite(int fd, const void* data, size_t n, off_t offset)
 {
     setUp();
     pthread_mutex_lock(&lock);
-    noteWrite(fd, offset, data, n);
+    const int refused = noteWrite(fd, offset, data, n);
     pthread_mutex_unlock(&lock);
+    if (refused) {
+        errno = refused;
+        return -1;
+    }
     return realPwrite(fd, data, n, offset);
 }
 
@@ -286,12 +366,17 @@ int ftruncate(int fd, off_t size)
 {
     setUp();
     pthread_mutex_lock(&lock);
+    int refused = 0;
     if (fd >= 0 && fd < MAX_FDS && fdPath[fd]) {
         char line[8300];
         snprintf(line, sizeof line, "F\t%s\t%lld\n", fdPath[fd], (long long)size);
-        change(line, NULL, 0);
+        refused = change(line, NULL, 0);
     }
     pthread_mutex_unlock(&lock);
+    if (refused) {
+        errno = refused;
+        return -1;
+    }
     return realFtruncate(fd, size);
 }
 
@@ -304,12 +389,17 @@ static int syncCommon(int fd, int data)
 {
     setUp();
     pthread_mutex_lock(&lock);
+    int refused = 0;
     if (fd >= 0 && fd < MAX_FDS && fdPath[fd]) {
         char line[8300];
         snprintf(line, sizeof line, "%s\t%s\n", fdIsDir[fd] ? "D" : "S", fdPath[fd]);
-        change(line, NULL, 0);
+        refused = change(line, NULL, 0);
     }
     pthread_mutex_unlock(&lock);
+    if (refused) {
+        errno = refused;
+        return -1;
+    }
     return data ? realFdatasync(fd) : realFsync(fd);
 }
 
@@ -329,12 +419,15 @@ int rename(const char* from, const char* to)
     pthread_mutex_lock(&lock);
     char* a = relative(from);
     char* b = relative(to);
+    int refused = 0;
+    if (!a || !b)
+        noteOutside('R', a ? to : from);
     if (a && b) {
         char line[17000];
         snprintf(line, sizeof line, "R\t%s\t%s\n", a, b);
-        change(line, NULL, 0);
+        refused = change(line, NULL, 0);
         // A descriptor open on the file now goes by its new name.
-        for (int fd = 0; fd < MAX_FDS; ++fd) {
+        for (int fd = 0; fd < MAX_FDS && !refused; ++fd) {
             if (fdPath[fd] && strcmp(fdPath[fd], a) == 0) {
                 free(fdPath[fd]);
                 fdPath[fd] = strdup(b);
@@ -344,6 +437,10 @@ int rename(const char* from, const char* to)
     free(a);
     free(b);
     pthread_mutex_unlock(&lock);
+    if (refused) {
+        errno = refused;
+        return -1;
+    }
     return realRename(from, to);
 }
 
@@ -352,15 +449,22 @@ int unlink(const char* path)
     setUp();
     pthread_mutex_lock(&lock);
     char* rel = relative(path);
+    int refused = 0;
     if (rel) {
         struct stat info;
         if (stat(path, &info) == 0) {
             char line[8300];
             snprintf(line, sizeof line, "U\t%s\n", rel);
-            change(line, NULL, 0);
+            refused = change(line, NULL, 0);
         }
+    } else {
+        noteOutside('U', path);
     }
     free(rel);
     pthread_mutex_unlock(&lock);
+    if (refused) {
+        errno = refused;
+        return -1;
+    }
     return realUnlink(path);
 }
