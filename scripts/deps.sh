@@ -15,6 +15,7 @@ packages=(
   libarchive-dev nettle-dev pkgconf zstd
   dpkg-dev file desktop-file-utils man-db
   cups cups-client
+  strace
 )
 
 missing=()
