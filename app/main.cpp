@@ -1,9 +1,11 @@
-// qor [--script FILE] [--display] [FOLDER | --default-folder]
+// qor [--script FILE [--timings OUT]] [--display] [FOLDER | --default-folder]
 //
 // Starts the shop program on FOLDER (the current folder when none is given;
 // with --default-folder, as the desktop menu starts it, $HOME/QOR, made on
 // first start). With --script it plays an operator script, on the offscreen
-// platform unless --display asks for real windows. The manual page is qor(1).
+// platform unless --display asks for real windows; --timings writes each
+// line's wall and CPU time to OUT (app/script_timings.h). The manual page is
+// qor(1).
 #include <QApplication>
 #include <cstring>
 #include <filesystem>
@@ -32,7 +34,7 @@ void quietNotes(QtMsgType type, const QMessageLogContext& context, const QString
 #endif
 
 constexpr const char* kUsage =
-    "usage: qor [--script FILE] [--display] [FOLDER | --default-folder]\n"
+    "usage: qor [--script FILE [--timings OUT]] [--display] [FOLDER | --default-folder]\n"
     "       qor --help | --version\n";
 
 int usage()
@@ -46,6 +48,7 @@ int usage()
 int main(int argc, char** argv)
 {
     std::filesystem::path scriptFile;
+    std::filesystem::path timingsFile;
     std::filesystem::path folder;
     bool display = false;
     bool defaultFolder = false;
@@ -62,6 +65,8 @@ int main(int argc, char** argv)
             defaultFolder = true;
         else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc)
             scriptFile = argv[++i];
+        else if (std::strcmp(argv[i], "--timings") == 0 && i + 1 < argc)
+            timingsFile = argv[++i];
         else if (std::strcmp(argv[i], "--display") == 0)
             display = true;
         else if (argv[i][0] == '-' || !folder.empty())
@@ -82,6 +87,9 @@ int main(int argc, char** argv)
     const std::filesystem::path startedIn = std::filesystem::current_path();
     qor::app::RunOptions options;
     options.screenshotFolder = startedIn;
+    if (!timingsFile.empty() && scriptFile.empty())
+        return usage();
+    options.timingsFile = timingsFile.empty() ? timingsFile : std::filesystem::absolute(timingsFile);
     if (!scriptFile.empty()) {
         try {
             options.script = qor::app::ScriptPlayer::readLines(scriptFile);

@@ -55,6 +55,8 @@ int runQor(const RunOptions& options)
     std::unique_ptr<ScriptPlayer> player;
     if (options.script) {
         player = std::make_unique<ScriptPlayer>(program, *options.script, options.screenshotFolder);
+        if (!options.timingsFile.empty())
+            player->recordTimings(options.timingsFile);
         player->start();
     }
     if (!unusable.empty())

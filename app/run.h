@@ -24,6 +24,7 @@ struct RunOptions {
     bool makeWorkingFolder = false;
     std::optional<std::vector<std::string>> script;  // the lines to play
     std::filesystem::path screenshotFolder;          // for relative screenshot names
+    std::filesystem::path timingsFile;               // each script line's cost, when not empty
 };
 
 int runQor(const RunOptions& options);

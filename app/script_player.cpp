@@ -1,6 +1,7 @@
 #include "app/script_player.h"
 
 #include "app/monkey.h"
+#include "app/script_timings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -229,6 +230,12 @@ void ScriptPlayer::start()
     schedule(0);
 }
 
+void ScriptPlayer::recordTimings(std::filesystem::path file)
+{
+    timings_ = std::make_unique<ScriptTimings>();
+    timingsFile_ = std::move(file);
+}
+
 void ScriptPlayer::schedule(int delayMs)
 {
     QTimer::singleShot(delayMs, &context_, [this] { step(); });
@@ -258,6 +265,8 @@ void ScriptPlayer::step()
         schedule(0);
         return;
     }
+    if (timings_)
+        timings_->idle();
     while (next_ < lines_.size()) {
         const std::string_view t = trimmedBlanks(lines_[next_]);
         if (!t.empty() && t.front() != '#')
@@ -274,6 +283,8 @@ void ScriptPlayer::step()
         std::cerr << "script line " << lineNumber << ": " << what << "\n    " << line << "\n";
         gui.endProgram(2);
     };
+    if (timings_)
+        timings_->started(lineNumber, line);
     try {
         const std::vector<std::string> w = words(line);
         if (w[0] == "wait") {
@@ -299,6 +310,15 @@ void ScriptPlayer::step()
 
 void ScriptPlayer::finish()
 {
+    if (timings_) {
+        try {
+            timings_->write(timingsFile_);
+        } catch (const std::runtime_error& e) {
+            std::cerr << e.what() << "\n";
+            program_.gui.endProgram(2);
+            return;
+        }
+    }
     // Still running after the last line: shut down as "shut down software".
     program_.gui.endProgram(0);
 }

@@ -33,6 +33,10 @@
 //   wait 500                              let the program run on for 500 ms
 //   kill                                  the program dies at once (SIGKILL)
 //
+// With timings asked for (recordTimings), each line's wall and CPU time
+// until the program is idle again goes to a file once the script is played
+// through (app/script_timings.h).
+//
 // Texts are in double quotes with the escapes \n, \t, \" and \\; a rich
 // edit box takes and shows its lines with \n (its value joins them with
 // CR LF, as a memo stores them). A failed
@@ -58,6 +62,7 @@ class Program;
 namespace qor::app {
 
 class Monkey;
+class ScriptTimings;
 
 class ScriptPlayer {
 public:
@@ -73,6 +78,9 @@ public:
 
     // Schedules the first line; lines play once a loop is running.
     void start();
+    // Times every line (and start-up) and writes the figures to `file` after
+    // the last line; a file that cannot be written ends the run with code 2.
+    void recordTimings(std::filesystem::path file);
 
 private:
     void step();
@@ -90,6 +98,8 @@ private:
     std::unique_ptr<Monkey> monkey_;
     long monkeyLeft_ = 0;
     long monkeyDone_ = 0;
+    std::unique_ptr<ScriptTimings> timings_;
+    std::filesystem::path timingsFile_;
     QObject context_;  // owns the scheduled steps; none fire after the player is gone
 };
 

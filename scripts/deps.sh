@@ -16,6 +16,7 @@ packages=(
   dpkg-dev file desktop-file-utils man-db
   cups cups-client
   e2fsprogs mount
+  strace
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #   #! other-copy       another copy of the program holds the folder meanwhile
 #   #! folder PATH      start the program on PATH (relative to the fresh
 #                       folder) instead of the fresh folder itself
+#   #! timings FILE     start the program with --timings FILE (in the folder)
 #   #! exit N           the exit code expected (default 0)
 #   #! unchanged        no file in the folder is created, changed or removed
 #   #! after COMMAND    run in the folder afterwards; must succeed
@@ -53,7 +54,8 @@ play() {
 
   set +e
   started_on=$(directive folder | head -1)
-  "$qor" --script "$script" "${started_on:-$FOLDER}" 2>"$root/$name.stderr"
+  timings=$(directive timings | head -1)
+  "$qor" --script "$script" ${timings:+--timings "$FOLDER/$timings"} "${started_on:-$FOLDER}" 2>"$root/$name.stderr"
   code=$?
   cat "$root/$name.stderr" >&2
   set -e
