@@ -14,6 +14,8 @@ void emptyCart(session::Session& p)
     a.DBEVAL([&a] { a.DBDELETE(); });
     a.DBPACK();
     a.SET(store::WorkAreas::kDeletedSetting, Value(false));
+    // The next cart begins unrecorded.
+    p.recordedCart.clear();
 }
 
 }  // namespace qor::sales

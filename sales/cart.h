@@ -29,7 +29,8 @@ struct CartFields {
 
 // Marks every cart line deleted and packs the table, so that it is empty;
 // the deleted-records filter is on for this and off afterwards. Leaves the
-// cart's work area selected.
+// cart's work area selected, and nothing of the next cart recorded in the
+// sales ledger (session/recorded_cart.h).
 void emptyCart(session::Session& p);
 
 }  // namespace qor::sales

@@ -27,10 +27,14 @@ Value selected(const Value& picked, const Value& none)
     return picked.typeLetter() != none.typeLetter() ? none : picked;
 }
 
-// "Pay Now": the checkout, then the emptied cart on show.
+// "Pay Now": the checkout, then the emptied cart on show. An empty cart is
+// no sale, and the operator is told so.
 void payNow(forms::Program& p)
 {
-    PAYBILL(p);
+    if (PAYBILL(p) == Checkout::EmptyCart) {
+        p.gui.MSGINFO(Value(std::string(kEmptyCartMessage)));
+        return;
+    }
     if (p.gui.isOpen(kWindow))
         p.gui.refresh(kWindow, "cart");
 }

@@ -17,7 +17,9 @@
 //  - The cart grid edits a price or quantity in place; a number too wide for
 //    its field is refused the same way.
 //  - The discount box shows 0 and nothing reads it.
-//  - The only messages are "Item Processed!!" and "Task Done!".
+//  - "Pay Now" on an empty cart records and prints nothing and says
+//    "Cart Is Empty! Nothing To Pay.".
+//  - The only other messages are "Item Processed!!" and "Task Done!".
 #pragma once
 
 namespace qor::forms {

@@ -1,5 +1,6 @@
 #include "sales/checkout.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -49,34 +50,87 @@ RuntimeError withReceiptFate(session::Session& p, const RuntimeError& e, const s
     return e.withCause(std::move(lines));
 }
 
+// One cart line as the ledger would record it, for comparing with what was
+// recorded: the customer and the line's stored bytes, each ended by a byte
+// no stored text holds.
+std::string lineAsRecorded(const Value& customer, const store::WorkArea& cart, const CartFields& from)
+{
+    std::string line = customer.text();
+    for (const int field : {from.item, from.price, from.quantity, from.category}) {
+        line += '\0';
+        line += cart.storedBytes(field);
+    }
+    return line;
+}
+
+void putLine(store::WorkArea& ledger, const LedgerFields& to, const Value& customer, const Value& today,
+             const store::WorkArea& cart, const CartFields& from)
+{
+    ledger.put(to.name, customer);
+    ledger.put(to.item, cart.get(from.item));
+    ledger.put(to.cost, cart.get(from.price));
+    ledger.put(to.quantity, cart.get(from.quantity));
+    ledger.put(to.sold, today);
+    ledger.put(to.category, cart.get(from.category));
+}
+
 }  // namespace
 
-void SAVECART(session::Session& p)
+Recording SAVECART(session::Session& p)
 {
     store::WorkAreas& a = p.areas;
+    session::RecordedCart& recorded = p.recordedCart;
     const Value customer = currentCustomer(p);
     const Value today(p.output.DATE());
     a.DBSELECTAREA(store::tables::kCartItems.workArea);
     a.DBGOTOP();
-    if (a.eof())
-        return;
+    if (a.eof() && recorded.empty())
+        return Recording::EmptyCart;
     // Fields looked up once, not per line: a long cart is copied at the
     // cost of its appends.
     store::WorkArea& cart = a.current();
     const CartFields from(cart);
     store::WorkArea& ledger = a.area(store::tables::kSaveCart.workArea);
     const LedgerFields to(ledger);
-    for (; !cart.eof(); cart.skip()) {
-        const Value item = cart.get(from.item), price = cart.get(from.price);
-        const Value quantity = cart.get(from.quantity), category = cart.get(from.category);
-        ledger.append();
-        ledger.put(to.name, customer);
-        ledger.put(to.item, item);
-        ledger.put(to.cost, price);
-        ledger.put(to.quantity, quantity);
-        ledger.put(to.sold, today);
-        ledger.put(to.category, category);
+
+    std::vector<std::string> lines;
+    for (; !cart.eof(); cart.skip())
+        lines.push_back(lineAsRecorded(customer, cart, from));
+    if (!recorded.empty() && lines == recorded.lines)
+        return Recording::Unchanged;
+    // Records the ledger no longer has cannot be the cart's.
+    if (std::any_of(recorded.ledgerRecords.begin(), recorded.ledgerRecords.end(),
+                    [&ledger](std::int64_t recno) { return recno > ledger.lastrec(); }))
+        recorded.clear();
+    const Recording done = recorded.empty() ? Recording::Recorded : Recording::Rewritten;
+
+    // 1. Each line into its own record: the one it was recorded in before
+    //    (rewritten only when it changed), or a new one.
+    std::vector<std::int64_t> records;
+    std::size_t i = 0;
+    for (cart.goTop(); !cart.eof(); cart.skip(), ++i) {
+        if (i < recorded.ledgerRecords.size()) {
+            ledger.goTo(recorded.ledgerRecords[i]);
+            if (lines[i] != recorded.lines[i] || ledger.deleted()) {
+                ledger.recall();
+                putLine(ledger, to, customer, today, cart, from);
+            }
+        } else {
+            ledger.append();
+            putLine(ledger, to, customer, today, cart, from);
+        }
+        records.push_back(ledger.recno());
     }
+    // 2. Records of lines no longer in the cart sell nothing: quantity 0,
+    //    marked deleted (kept, as every ledger record is).
+    for (; i < recorded.ledgerRecords.size(); ++i) {
+        ledger.goTo(recorded.ledgerRecords[i]);
+        ledger.put(to.quantity, Value(Number::whole(0)));
+        ledger.markDeleted();
+    }
+    recorded.ledgerRecords = std::move(records);
+    recorded.lines = std::move(lines);
+    return done;
 }
 
 std::string newReceiptFileName(session::Session& p, const std::string& dateText, const std::string& timeText)
@@ -89,8 +143,14 @@ std::string newReceiptFileName(session::Session& p, const std::string& dateText,
     return name;
 }
 
-void PAYBILL(session::Session& p)
+Checkout PAYBILL(session::Session& p)
 {
+    // 0. An empty cart is no sale: nothing is recorded or printed.
+    p.areas.DBSELECTAREA(store::tables::kCartItems.workArea);
+    p.areas.DBGOTOP();
+    if (p.areas.eof())
+        return Checkout::EmptyCart;
+
     // 1. The receipt, both copies, before any table is written: a receipt
     //    folder or printer that fails stops the checkout with nothing
     //    recorded, so the cart can be paid again without counting it twice.
@@ -116,7 +176,8 @@ void PAYBILL(session::Session& p)
     }
 
     // 2. The sale into the ledger, the customer into the appointment book,
-    //    and the cart emptied; 3. committed here, so that a failure after
+    //    and the cart emptied (a cart recorded by "Save" before is only
+    //    brought up to date, not recorded again); 3. committed here, so that a failure after
     //    the receipt went out says what became of it: a sale dropped whole
     //    takes its receipt file with it, and its printed copy is void.
     store::WorkAreas& a = p.areas;
@@ -132,6 +193,7 @@ void PAYBILL(session::Session& p)
     } catch (const RuntimeError& e) {
         throw withReceiptFate(p, a.explained(e), fileName);
     }
+    return Checkout::Paid;
 }
 
 }  // namespace qor::sales

@@ -23,12 +23,21 @@
 //    copy is void; a sale recorded for the next start to finish keeps both.
 //  - No receipt file is ever replaced: a later checkout in the same minute
 //    writes the same name with "-2", "-3", ... before ".txt".
-//  - An empty cart still gives a receipt (no item lines, totals 0) and an
-//    appointment record, and no ledger records.
-//  - No messages.
+//  - A sale reaches the ledger once. "Save" and "Pay Now" both record the
+//    cart's lines, and the session remembers which ledger records they went
+//    to (session/recorded_cart.h) until the cart is emptied. Recording the
+//    same cart again writes nothing; a cart changed since (a line added,
+//    removed or edited, another customer chosen) has its ledger records
+//    rewritten to hold it as it is now: records in place, new lines
+//    appended, and a line no longer in the cart left with quantity 0 and
+//    marked deleted (the ledger's records are never removed).
+//  - An empty cart is not checked out: no receipt, no printer job, no
+//    appointment, no ledger record; the caller tells the operator.
+//  - No messages here; the windows say what the operator needs to hear.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace qor::session {
 class Session;
@@ -36,14 +45,31 @@ class Session;
 
 namespace qor::sales {
 
-// Appends one sales-ledger record (savecart, work area 7) per cart line, in
-// record order: TRANSNAME the current customer name, ITEM, COST (the unit
-// price), QUANTITY, TRANSACTIO today, STOCAT the category. The cart is not
-// changed; its work area is left selected, at its end.
-void SAVECART(session::Session& p);
+// What the windows tell the operator: "Pay Now" on an empty cart, and
+// "Save" pressed again for a cart the ledger holds as it is.
+inline constexpr std::string_view kEmptyCartMessage = "Cart Is Empty! Nothing To Pay.";
+inline constexpr std::string_view kCartSavedMessage = "Cart Already Saved!";
+
+// What recording the cart did.
+enum class Recording {
+    Recorded,   // the cart's lines appended to the ledger
+    Rewritten,  // recorded before and changed since: its ledger records rewritten
+    Unchanged,  // recorded before as it is now: nothing written
+    EmptyCart,  // nothing to record
+};
+
+// Records the cart in the sales ledger (savecart, work area 7), one record
+// per cart line, in record order: TRANSNAME the current customer name, ITEM,
+// COST (the unit price), QUANTITY, TRANSACTIO today, STOCAT the category;
+// once per cart, as the promises above say. The cart is not changed; its
+// work area is left selected, at its end.
+Recording SAVECART(session::Session& p);
+
+// What a checkout did.
+enum class Checkout { Paid, EmptyCart };
 
 // "Pay Now" of the charge window.
-void PAYBILL(session::Session& p);
+Checkout PAYBILL(session::Session& p);
 
 // The receipt file's name for a checkout now, as the program writes it:
 // "c:\QOR_APPS\Receipts\receipt" + date text + "_" + hhmm + ".txt", or with

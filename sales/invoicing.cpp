@@ -18,6 +18,14 @@ namespace {
 
 constexpr std::string_view kWindow = "invoicing";
 
+// "Save": the cart into the sales ledger, once (SAVECART). Pressed again
+// with the cart as it was saved, it says so and writes nothing.
+void saveCart(forms::Program& p)
+{
+    if (SAVECART(p) == Recording::Unchanged)
+        p.gui.MSGINFO(Value(std::string(kCartSavedMessage)));
+}
+
 }  // namespace
 
 void INVOICEDEPT(forms::Program& p)
@@ -37,7 +45,7 @@ void INVOICEDEPT(forms::Program& p)
     w.label("subtotal", {50, 250, 120, 24}, "Sub Total= $", rightAligned);
     w.label("GST", {50, 280, 120, 24}, "GST $", rightAligned);
     w.label("PST", {50, 310, 120, 24}, "PST $", rightAligned);
-    w.button("save", {430, 240, 100, 28}, "Save", {[&p] { SAVECART(p); }, "SAVECART"});
+    w.button("save", {430, 240, 100, 28}, "Save", {[&p] { saveCart(p); }, "SAVECART"});
     w.button("pay", {430, 280, 100, 28}, "Pay Now",
              {[&p] { PROCESSPAYMENT(p, p.gui.value(kWindow, "grd_ttl").number()); }, "PROCESSPAYMENT"});
     w.label("Grdttl", {50, 340, 120, 24}, "Grand Total $", rightAligned);

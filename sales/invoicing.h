@@ -11,8 +11,10 @@
 //    the cart totals rule (cart_totals.h); they are not recomputed while
 //    it is open. The operator may overwrite grd_ttl: "Pay Now" takes
 //    whatever number that box holds as the amount due.
-//  - "Save" copies the cart lines into the sales ledger each time it is
-//    pressed (SAVECART); the cart is not changed.
+//  - "Save" records the cart lines in the sales ledger once (SAVECART): a
+//    cart changed since its last Save is brought up to date, one saved as
+//    it is says "Cart Already Saved!" and writes nothing; the cart is not
+//    changed.
 //  - "Customer" shows the customer pick list; the chosen customer's name,
 //    as stored, goes into the custname box and STOCNAME.
 #pragma once

@@ -30,6 +30,7 @@
 #include "core/public_variables.h"
 #include "output/environment.h"
 #include "output/text_output.h"
+#include "session/recorded_cart.h"
 #include "store/work_areas.h"
 
 namespace qor::session {
@@ -57,6 +58,8 @@ public:
     // "Called from" lines of the operations active when the error being
     // handled was thrown (kept by the innermost OperationScope it left).
     std::optional<std::vector<std::string>> faultTrace;
+    // The ledger records of the cart being built (recorded_cart.h).
+    RecordedCart recordedCart;
 
     // Closes every open table, writing back what was changed, and the output
     // channels (the alternate file gets its end byte, a printer job goes

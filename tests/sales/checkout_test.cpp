@@ -1,11 +1,13 @@
 // The checkout and the receipt where an operator script does not reach: a
-// cart saved by the invoicing window's "Save" and then paid, and the
-// invoice that the print choice prints through printInvoice.
+// cart recorded in the sales ledger once whichever of "Save" and "Pay Now"
+// records it and however often, a cart changed after a Save, an empty
+// cart, and the invoice that the print choice prints through printInvoice.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sales/checkout.h"
 #include "sales/receipt.h"
@@ -62,19 +64,97 @@ protected:
     std::unique_ptr<session::Session> program;
 };
 
-TEST_F(CheckoutTest, CartSavedAndThenPaidIsInTheLedgerTwice)
+// The ledger as python3-dbf would list it: item|quantity|deleted, one line
+// per record.
+std::vector<std::string> ledgerLines(session::Session& p)
 {
-    SAVECART(*program);
+    std::vector<std::string> lines;
+    store::WorkArea& ledger = p.areas.area(7);
+    for (std::int64_t r = 1; r <= ledger.lastrec(); ++r) {
+        ledger.goTo(r);
+        std::string item = ledger.get(ledger.fieldIndex("ITEM")).text();
+        item.erase(item.find_last_not_of(' ') + 1);
+        lines.push_back(item + "|" + std::string(ledger.storedBytes(ledger.fieldIndex("QUANTITY"))) + "|" +
+                        (ledger.deleted() ? "deleted" : "live"));
+    }
+    return lines;
+}
+
+TEST_F(CheckoutTest, CartSavedTwiceAndThenPaidIsInTheLedgerOnce)
+{
+    EXPECT_EQ(SAVECART(*program), Recording::Recorded);
     EXPECT_EQ(records(7), 2);
     EXPECT_EQ(records(6), 2);  // "Save" leaves the cart as it is
-    PAYBILL(*program);
-    EXPECT_EQ(records(7), 4);
+    EXPECT_EQ(SAVECART(*program), Recording::Unchanged);
+    EXPECT_EQ(records(7), 2);
+    EXPECT_EQ(PAYBILL(*program), Checkout::Paid);
+    EXPECT_EQ(records(7), 2);
     EXPECT_EQ(records(6), 0);
     EXPECT_EQ(records(1), 1);
+    EXPECT_EQ(qor::testing::filesIn(folder / "drive_c/QOR_APPS/Receipts").size(), 1u);
     program->areas.DBSELECTAREA(7);
-    program->areas.DBGOTO(4);
+    program->areas.DBGOTO(2);
     EXPECT_EQ(program->areas.fieldByAlias("SAVECART", "ITEM").text().substr(0, 9), "USB cable");
     EXPECT_EQ(program->areas.fieldByAlias("SAVECART", "TRANSACTIO").date(), Date::fromParts(2017, 9, 25));
+}
+
+TEST_F(CheckoutTest, CartChangedAfterASaveIsRecordedAsItIsNow)
+{
+    ASSERT_EQ(SAVECART(*program), Recording::Recorded);
+    // A line added: appended; the lines saved before stay where they are.
+    addLine("Fan", 25, 1, "product");
+    EXPECT_EQ(SAVECART(*program), Recording::Rewritten);
+    EXPECT_EQ(ledgerLines(*program), (std::vector<std::string>{"Diagnostic check|    1.00|live",
+                                                               "USB cable|    3.00|live", "Fan|    1.00|live"}));
+    // A quantity edited: its record rewritten in place.
+    program->areas.DBSELECTAREA(6);
+    program->areas.DBGOTO(2);
+    program->areas.assignByAlias("CARTITEMS", "QTY", Value(Number::decimal(5, 2)));
+    EXPECT_EQ(SAVECART(*program), Recording::Rewritten);
+    EXPECT_EQ(ledgerLines(*program), (std::vector<std::string>{"Diagnostic check|    1.00|live",
+                                                               "USB cable|    5.00|live", "Fan|    1.00|live"}));
+    // A line gone: its record sells nothing and is marked deleted.
+    program->areas.DBSELECTAREA(6);
+    program->areas.DBGOTO(3);
+    program->areas.DBDELETE();
+    program->areas.DBPACK();
+    EXPECT_EQ(SAVECART(*program), Recording::Rewritten);
+    EXPECT_EQ(ledgerLines(*program), (std::vector<std::string>{"Diagnostic check|    1.00|live",
+                                                               "USB cable|    5.00|live", "Fan|    0.00|deleted"}));
+    // Another customer chosen: the records name the one paid for.
+    program->vars.assign("STOCNAME", Value("Jones, Mary"));
+    EXPECT_EQ(PAYBILL(*program), Checkout::Paid);
+    EXPECT_EQ(records(7), 3);
+    program->areas.DBSELECTAREA(7);
+    for (std::int64_t r : {1, 2}) {
+        program->areas.DBGOTO(r);
+        EXPECT_EQ(program->areas.fieldByAlias("SAVECART", "TRANSNAME").text().substr(0, 11), "Jones, Mary");
+    }
+}
+
+TEST_F(CheckoutTest, TheSameLinesAfterAPaidCartAreANewSale)
+{
+    ASSERT_EQ(PAYBILL(*program), Checkout::Paid);
+    addLine("Diagnostic check", 80, 1, "service");
+    addLine("USB cable", 10, 3, "product");
+    EXPECT_EQ(SAVECART(*program), Recording::Recorded);
+    EXPECT_EQ(records(7), 4);
+    EXPECT_EQ(PAYBILL(*program), Checkout::Paid);
+    EXPECT_EQ(records(7), 4);
+    EXPECT_EQ(records(1), 2);
+}
+
+TEST_F(CheckoutTest, AnEmptyCartIsNeitherRecordedNorPrinted)
+{
+    ASSERT_EQ(PAYBILL(*program), Checkout::Paid);
+    const std::int64_t ledger = records(7);
+    // Pay Now again, on the cart the first one emptied: nothing at all.
+    EXPECT_EQ(PAYBILL(*program), Checkout::EmptyCart);
+    EXPECT_EQ(SAVECART(*program), Recording::EmptyCart);
+    EXPECT_EQ(records(7), ledger);
+    EXPECT_EQ(records(1), 1);
+    EXPECT_EQ(qor::testing::filesIn(folder / "drive_c/QOR_APPS/Receipts").size(), 1u);
+    EXPECT_EQ(qor::testing::filesIn(folder / "printer/LPT2").size(), 1u);
 }
 
 TEST_F(CheckoutTest, InvoiceOnAPrinterIsThePrinterCopyWithItsPaymentReference)
