@@ -18,8 +18,7 @@ namespace qor::app {
 // $HOME/QOR. Empty when HOME is unset or not an absolute path.
 std::filesystem::path defaultWorkingFolder();
 
-// Makes `folder` when it does not exist (needs a QGuiApplication for the
-// pictures). Returns "" when the folder is there, or the line that says
+// Makes `folder` when it does not exist. Returns "" when the folder is there, or the line that says
 // why it could not be made.
 std::string makeWorkingFolderIfMissing(const std::filesystem::path& folder);
 

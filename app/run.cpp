@@ -5,12 +5,16 @@
 #include <memory>
 #include <optional>
 
+#include <QMessageBox>
+
+#include "app/closing_backup.h"
 #include "app/default_folder.h"
 #include "app/fatal_error.h"
 #include "app/script_player.h"
 #include "app/startup.h"
 #include "forms/program.h"
 #include "forms/program_ending.h"
+#include "output/shop_settings.h"
 #include "store/folder_lock.h"
 #include "store/journal.h"
 
@@ -50,7 +54,19 @@ int runQor(const RunOptions& options)
     std::optional<store::FolderLock> lock;
     if (unusable.empty())
         lock.emplace(folder);
-    forms::Program program(folder, Clock::fromEnvironment(), output::Environment::process());
+    // The shop's settings fill in the printers the environment leaves unset.
+    output::ShopSettings settings;
+    output::Environment environment = output::Environment::process();
+    if (unusable.empty()) {
+        try {
+            settings = output::ShopSettings::read(folder);
+            environment = output::environmentWithSettings(environment, settings);
+        } catch (const output::SettingsError& e) {
+            unusable = std::string("The shop's settings cannot be read: ") + e.what() +
+                       ". The program stops; mend that line of the file and start it again.";
+        }
+    }
+    forms::Program program(folder, Clock::fromEnvironment(), environment);
     installFatalErrorReport(program);
     std::unique_ptr<ScriptPlayer> player;
     if (options.script) {
@@ -70,6 +86,18 @@ int runQor(const RunOptions& options)
         store::finishPendingJournal(folder);
         MAIN(program);
     });
+    if (program.gui.exitCode() == 0) {
+        if (const auto backup = output::backupCommand(settings, folder)) {
+            lock.reset();  // qortool takes the folder's lock itself
+            if (const std::string failed = runClosingBackup(*backup); !failed.empty()) {
+                std::cerr << failed << "\n";
+                if (!options.script)
+                    QMessageBox::critical(nullptr, QStringLiteral("Service Administrating System"),
+                                          QString::fromStdString(failed));
+                return 1;
+            }
+        }
+    }
     return program.gui.exitCode();
 }
 

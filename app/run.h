@@ -2,9 +2,15 @@
 // player when a script is given, the start-up sequence and the event loops,
 // up to the exit code.
 //
+// The shop's settings (qor.ini in the folder) are read first: they set the
+// printers the environment leaves unset, and a normal shut-down ends with
+// the backup they ask for (app/closing_backup.h). A settings file the reader
+// cannot take stops the program at start, touching nothing.
+//
 // Exit codes: 0 after a normal shut-down (or a script played through),
-// 1 after a fatal error or when another copy holds the folder, 2 when a
-// script failed (an expect, a missing window or control, a bad line).
+// 1 after a fatal error, when another copy holds the folder, the settings
+// cannot be read or the backup at closing time failed, 2 when a script
+// failed (an expect, a missing window or control, a bad line).
 // Needs a QApplication.
 #pragma once
 

@@ -17,7 +17,25 @@ Environment Environment::fixed(std::map<std::string, std::string> values)
     return e;
 }
 
+Environment Environment::withDefaults(const std::map<std::string, std::string>& defaults) const
+{
+    Environment e = *this;
+    for (const auto& [name, value] : defaults)
+        e.defaults_.insert_or_assign(name, value);
+    return e;
+}
+
 std::optional<std::string> Environment::get(std::string_view name) const
+{
+    if (auto value = own(name))
+        return value;
+    const auto it = defaults_.find(name);
+    if (it == defaults_.end() || it->second.empty())
+        return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::string> Environment::own(std::string_view name) const
 {
     if (fromProcess_) {
         const char* value = std::getenv(std::string(name).c_str());

@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth openbox xdotool x11-utils
   libarchive-dev nettle-dev pkgconf zstd
-  dpkg-dev file desktop-file-utils man-db
+  dpkg-dev file desktop-file-utils man-db imagemagick lintian
   cups cups-client
   e2fsprogs mount
   strace

@@ -359,17 +359,15 @@ QImage aboutPicture()
     return image;
 }
 
-QList<QImage> windowIcon()
+QImage windowIcon(int size)
 {
-    QList<QImage> sizes;
-    for (int size : {16, 32, 48}) {
-        QImage image = canvas(size, size, Qt::transparent);
+    QImage image = canvas(size, size, Qt::transparent);
+    {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         emblem(p, QRectF(0, 0, size, size));
-        sizes.append(image.convertToFormat(QImage::Format_ARGB32));
     }
-    return sizes;
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 }  // namespace qor::drawings

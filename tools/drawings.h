@@ -7,11 +7,13 @@
 // Corners outside a rounded card are filled with the usual window grey, since
 // JPEG cannot be transparent.
 //
+// Drawn once, at build time, by draw_pictures (draw_pictures_main.cpp); the
+// program and qortool only copy the files made from them.
+//
 // Text needs a QGuiApplication (the offscreen platform is enough).
 #pragma once
 
 #include <QImage>
-#include <QList>
 
 namespace qor::drawings {
 
@@ -24,6 +26,6 @@ QImage cheque();                 // 50x30
 QImage productLogo();            // 90x80, about window
 QImage shopPhoto();              // 80x60, about window
 QImage aboutPicture();           // 280x210, about window
-QList<QImage> windowIcon();      // 16x16, 32x32 and 48x48, transparent around the emblem
+QImage windowIcon(int size);     // size x size, transparent around the emblem
 
 }  // namespace qor::drawings

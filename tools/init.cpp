@@ -60,8 +60,8 @@ int init(const std::filesystem::path& folder, bool withSample, std::ostream& out
         } else {
             addBlankProfile(folder, made);
         }
-        for (const auto& picture : drawPictures(folder))
-            out << "drew " << picture.filename().string() << '\n';
+        for (const auto& picture : copyPictures(installedPicturesFolder(), folder))
+            out << "copied " << picture.filename().string() << '\n';
         std::filesystem::create_directories(folder / "drive_c" / "QOR_APPS" / "Receipts");
         std::filesystem::create_directories(folder / "drive_c" / "QOR_APPS" / "Reports");
         return 0;

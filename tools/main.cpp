@@ -1,12 +1,13 @@
 // qortool: make a working folder, dump and check a table, back a working
-// folder up, verify a backup, restore one, reprint a receipt. The manual page
-// is qortool(1).
+// folder up, verify a backup, restore one, reprint a receipt, show and set
+// the shop's settings, print a test page. The manual page is qortool(1).
 #include <iostream>
 #include <string_view>
 #include <vector>
 
 #include "tools/commands.h"
 #include "tools/reprint.h"
+#include "tools/settings.h"
 
 #ifndef QOR_VERSION
 #define QOR_VERSION "unknown"
@@ -22,6 +23,9 @@ constexpr const char* kUsage =
     "       qortool verify ARCHIVE\n"
     "       qortool restore ARCHIVE FOLDER [--replace]\n"
     "       qortool reprint RECEIPT_FILE | --last FOLDER\n"
+    "       qortool settings FOLDER [KEY VALUE]\n"
+    "       qortool print-test FOLDER DEVICE\n"
+    "       qortool nightly-backup FOLDER\n"
     "       qortool --help | --version\n";
 
 int usage()
@@ -67,6 +71,12 @@ int main(int argc, char** argv)
     }
     if (argc >= 2 && std::string_view(argv[1]) == "reprint")
         return qor::tools::reprint(argc - 2, argv + 2, std::cout, std::cerr);
+    if (argc >= 2 && std::string_view(argv[1]) == "settings")
+        return qor::tools::settings(argc - 2, argv + 2, std::cout, std::cerr);
+    if (argc >= 2 && std::string_view(argv[1]) == "print-test")
+        return qor::tools::printTest(argc - 2, argv + 2, std::cout, std::cerr);
+    if (argc >= 2 && std::string_view(argv[1]) == "nightly-backup")
+        return qor::tools::nightlyBackup(argc - 2, argv + 2, std::cerr);
     if (argc < 3)
         return usage();
     const std::string_view command = argv[1];

@@ -1,144 +1,125 @@
 #include "tools/pictures.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QGuiApplication>
-#include <QImageWriter>
-#include <functional>
-#include <memory>
-#include <optional>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <string>
-
-#include "tools/drawings.h"
-#include "tools/gif_writer.h"
-#include "tools/ico_writer.h"
 
 namespace qor {
 namespace {
 
-using Encoder = std::function<QByteArray()>;
+namespace fs = std::filesystem;
 
-[[noreturn]] void fail(const std::filesystem::path& file, const QString& reason)
-{
-    throw std::runtime_error("Cannot write picture " + file.string() + ": " + reason.toStdString());
-}
-
-// JPEG at high quality: the pictures are small and have sharp edges, where
-// stronger compression leaves visible rings.
-Encoder jpeg(std::function<QImage()> draw)
-{
-    return [draw] {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setQuality(95);
-        if (!writer.write(draw().convertToFormat(QImage::Format_RGB32)))
-            throw std::runtime_error("JPEG: " + writer.errorString().toStdString());
-        return bytes;
-    };
-}
-
-Encoder gif(std::function<QImage()> draw)
-{
-    return [draw] {
-        QString error;
-        std::optional<QByteArray> bytes = encodeGif(draw(), &error);
-        if (!bytes)
-            throw std::runtime_error(error.toStdString());
-        return *bytes;
-    };
-}
-
-Encoder ico(std::function<QList<QImage>()> draw)
-{
-    return [draw] {
-        QString error;
-        std::optional<QByteArray> bytes = encodeIco(draw(), &error);
-        if (!bytes)
-            throw std::runtime_error(error.toStdString());
-        return *bytes;
-    };
-}
-
-struct Picture {
-    std::string_view name;
-    Encoder encode;
+constexpr std::array<std::string_view, 11> kPictures = {
+    "companylogo.gif", "larrow.jpg",    "rarrow.jpg",  "VISA.jpg",     "MASTERCARD2.jpg", "interac.jpg",
+    "cheque.jpg",      "QOR_small.gif", "PHOTO2a.jpg", "aboutqor.jpg", "crsmall.ico",
 };
 
-std::vector<Picture> pictures()
+[[noreturn]] void fail(const fs::path& file, const std::string& what, int error)
 {
-    using namespace drawings;
-    return {
-        {"companylogo.gif", gif(companyLogo)},
-        {"larrow.jpg", jpeg([] { return arrow(false); })},
-        {"rarrow.jpg", jpeg([] { return arrow(true); })},
-        {"VISA.jpg", jpeg(visaCard)},
-        {"MASTERCARD2.jpg", jpeg(masterCard)},
-        {"interac.jpg", jpeg(interacCard)},
-        {"cheque.jpg", jpeg(cheque)},
-        {"QOR_small.gif", gif(productLogo)},
-        {"PHOTO2a.jpg", jpeg(shopPhoto)},
-        {"aboutqor.jpg", jpeg(aboutPicture)},
-        {"crsmall.ico", ico(windowIcon)},
-    };
+    throw std::runtime_error("Cannot " + what + " picture " + file.string() + ": " + std::strerror(error));
 }
 
-// Writes a new file; NewOnly refuses to replace one that appeared meanwhile,
-// and a half-written file is removed so a later run writes it again.
-void writeNewFile(const std::filesystem::path& file, const QByteArray& bytes)
-{
-    QFile out(QString::fromStdString(file.string()));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        fail(file, out.errorString());
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        const QString reason = out.errorString();
-        out.close();
-        out.remove();
-        fail(file, reason);
+// A descriptor closed at the end of the scope.
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
     }
+};
+
+// Steps: 1. the bytes into .NAME.new-XXXXXX beside the target, synced;
+// 2. renamed to NAME, never over a file that appeared meanwhile (then the
+// copy is dropped and that file kept). Returns whether NAME was made.
+bool copyOne(const fs::path& source, const fs::path& target)
+{
+    Descriptor in{::open(source.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0)
+        fail(source, "read", errno);
+    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".new-XXXXXX")).string();
+    Descriptor out{::mkostemp(temporary.data(), O_CLOEXEC)};
+    if (out.fd < 0)
+        fail(target, "write", errno);
+    auto abandon = [&](const fs::path& file, const char* what, int error) {
+        ::unlink(temporary.c_str());
+        fail(file, what, error);
+    };
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(out.fd, 0644 & ~mask) != 0)
+        abandon(target, "write", errno);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            abandon(source, "read", errno);
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out.fd, buffer + done, std::size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                abandon(target, "write", w < 0 ? errno : EIO);
+            done += w;
+        }
+    }
+    if (::fsync(out.fd) != 0)
+        abandon(target, "write", errno);
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        if (error == EEXIST)
+            return false;
+        fail(target, "write", error);
+    }
+    return true;
 }
 
 }  // namespace
 
 std::vector<std::string_view> pictureFileNames()
 {
-    std::vector<std::string_view> names;
-    for (const Picture& p : pictures())
-        names.push_back(p.name);
-    return names;
+    return {kPictures.begin(), kPictures.end()};
 }
 
-std::vector<std::filesystem::path> drawPictures(const std::filesystem::path& folder)
+fs::path installedPicturesFolder()
 {
     std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec))
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        throw std::runtime_error("Cannot find the installed pictures: the program's own path is unknown (" +
+                                 ec.message() + ")");
+    return program.parent_path().parent_path() / "share" / "qor" / "pictures";
+}
+
+std::vector<fs::path> copyPictures(const fs::path& from, const fs::path& folder)
+{
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
         throw std::runtime_error("Cannot write pictures: " + folder.string() + " is not a folder");
-
-    // Text drawing needs the font database of a QGuiApplication.
-    int argc = 3;
-    char name[] = "qor_pictures", option[] = "-platform", platform[] = "offscreen";
-    char* argv[] = {name, option, platform, nullptr};
-    std::unique_ptr<QGuiApplication> ownApplication;
-    if (!QCoreApplication::instance())
-        ownApplication = std::make_unique<QGuiApplication>(argc, argv);
-    else if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        throw std::runtime_error("Cannot draw pictures: the running application is not a QGuiApplication");
-
-    std::vector<std::filesystem::path> written;
-    for (const Picture& picture : pictures()) {
-        const std::filesystem::path file = folder / picture.name;
-        if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
+    std::vector<fs::path> written;
+    for (const std::string_view name : kPictures) {
+        const fs::path target = folder / name;
+        if (fs::exists(fs::symlink_status(target, ec)))
             continue;
-        QByteArray bytes;
-        try {
-            bytes = picture.encode();
-        } catch (const std::runtime_error& e) {
-            fail(file, QString::fromStdString(e.what()));
-        }
-        writeNewFile(file, bytes);
-        written.push_back(file);
+        const fs::path source = from / name;
+        if (!fs::is_regular_file(source, ec))
+            throw std::runtime_error("Cannot copy picture " + std::string(name) + ": " + source.string() +
+                                     " is missing (the program's installed pictures are incomplete; install it "
+                                     "again)");
+        if (copyOne(source, target))
+            written.push_back(target);
     }
     return written;
 }

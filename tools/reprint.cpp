@@ -15,6 +15,7 @@
 #include "output/environment.h"
 #include "output/printer.h"
 #include "output/program_paths.h"
+#include "output/shop_settings.h"
 #include "tools/commands.h"
 
 namespace qor::tools {
@@ -71,7 +72,14 @@ int reprint(int argc, const char* const* args, std::ostream& out, std::ostream& 
     if (!(argc == 1 && !std::string_view(args[0]).starts_with("--")) && !last)
         return usage(err);
     const fs::path workingFolder = last ? fs::path(args[1]) : fs::current_path();
-    const output::ProgramPaths paths(fs::absolute(workingFolder), output::Environment::process());
+    std::optional<output::ProgramPaths> found;
+    try {
+        found.emplace(fs::absolute(workingFolder), output::environmentWithSettings(workingFolder));
+    } catch (const output::SettingsError& e) {
+        err << e.what() << "\n";
+        return kExitUnreadable;
+    }
+    const output::ProgramPaths& paths = *found;
 
     fs::path receipt;
     if (last) {

@@ -7,8 +7,9 @@
 //                                    resolves it there (QOR_DRIVE_C or
 //                                    FOLDER/drive_c)
 // The receipt goes to "lpt2", the device the checkout prints receipts on,
-// through the program's own printer code (output/printer.h): QOR_LPT2 and
-// QOR_PRINT_TIMEOUT as the program reads them, jobs named by the program's
+// through the program's own printer code (output/printer.h): QOR_LPT2 (or
+// the working folder's qor.ini) and QOR_PRINT_TIMEOUT as the program reads
+// them, jobs named by the program's
 // clock (QOR_CLOCK). The working folder, where a relative QOR_LPT2 folder
 // and the default printer/LPT2 lie and where a command runs, is FOLDER with
 // --last, else the current folder. The bytes go as stored, without the

@@ -347,7 +347,7 @@ TEST_F(BrowseTest, PagesOverALongTable)
 // person to look at.
 TEST_F(BrowseTest, EveryControlKindOnOneWindow)
 {
-    drawPictures(folder);
+    copyPictures(QOR_BINARY_DIR "/share/qor/pictures", folder);
     auto w = program->gui.defineWindow({"allkinds", "Every control kind", 0, 0, 760, 560});
     w.label("Label_8", {20, 10, 300, 30}, "Customer Records", {.size = 18});
     w.label("red", {340, 16, 200, 20}, "Red bold label", {.bold = true, .red = true});

@@ -22,22 +22,44 @@ namespace {
 
 TEST_F(FormsTest, AboutWindowShowsAtTheTopLeftCornerWithThreePicturesAndNoButtons)
 {
-    drawPictures(folder);
+    copyPictures(QOR_BINARY_DIR "/share/qor/pictures", folder);
     bool checked = false;
     later([&] {
         FormWindow& about = program->gui.window("win_2");
         EXPECT_EQ(about.frameGeometry().topLeft(), QPoint(0, 0));
         EXPECT_EQ(about.frameGeometry().size(), QSize(500, 350));
         EXPECT_EQ(about.windowTitle(), "About The Software");
-        ASSERT_EQ(about.controls().size(), 3u);
-        for (const Control& c : about.controls())
-            EXPECT_EQ(c.kind, ControlKind::Image) << c.name;
+        // The three pictures, then (no printer being set here) the lines
+        // that say the printouts are only files.
+        std::vector<std::string> names;
+        for (const Control& c : about.controls()) {
+            EXPECT_EQ(c.kind, names.size() < 3 ? ControlKind::Image : ControlKind::Label) << c.name;
+            names.push_back(c.name);
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"Image_1", "Image_2", "Image_3", "Label_LPT2", "Label_LPT1",
+                                                   "Label_printers"}));
         checked = true;
         about.close();
     });
     ABOUTSOFTWARE(*program);
     EXPECT_TRUE(checked);
     EXPECT_FALSE(program->gui.isOpen("Win_2"));
+}
+
+TEST_F(FormsTest, AboutWindowSaysNothingOfPrintersThatAreSet)
+{
+    program.reset();
+    program = std::make_unique<Program>(folder, Clock(),
+                                        output::Environment::fixed({{"QOR_LPT1", "|lp"}, {"QOR_LPT2", "jobs"}}));
+    bool checked = false;
+    later([&] {
+        FormWindow& about = program->gui.window("win_2");
+        EXPECT_EQ(about.controls().size(), 3u);
+        checked = true;
+        about.close();
+    });
+    ABOUTSOFTWARE(*program);
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(FormsTest, AddingAProductStoresItsCategoryAndLeavesThePickedKindAlone)
