@@ -11,7 +11,8 @@
 // boundary):
 //   1. the action's record (its changes, with a checksum) is appended to
 //      `qor.journal` in the working folder and the journal synced; the
-//      folder too when the journal was just made; when a pack or zap waits,
+//      folder too when the journal was just made; when a replacement (a
+//      pack built beside the table, see store/table.h) waits,
 //      the folder is synced before the record (its "*.new" replacement,
 //      synced when it was built, is in the folder before a record renames
 //      it);
@@ -19,7 +20,7 @@
 //      the last byte to the first (a header's count after the records it
 //      counts); they are synced at the next checkpoint (ActionJournal), and
 //      until then the journal's records redo them;
-//   3. after a pack or zap: the files synced, the replacements renamed into
+//   3. after a replacement: the files synced, the replacements renamed into
 //      place, the folder synced, the journal emptied (synced). Such a record
 //      is alone in the journal (a checkpoint comes before it): an earlier
 //      record replayed after the rename would write into the new file.
@@ -94,7 +95,7 @@ namespace qor::store {
 inline constexpr const char* kJournalFileName = "qor.journal";
 
 // One table or memo file of the program: its locked file holding writes,
-// and a replacement (pack, zap) that waits for the commit to take its name.
+// and a replacement (a large pack) that waits for the commit to take its name.
 // What became of an action whose commit failed.
 //   NotRecorded  nothing of it will ever reach the tables
 //   Recorded     its record is synced: the next start finishes it
@@ -122,8 +123,8 @@ struct StoreFile {
 // without syncing them: until the next checkpoint the records redo them. A
 // checkpoint syncs every file written since the last one and empties the
 // log (its first record unmade, synced; a new epoch): when the next record
-// would not fit in kJournalBytes, around an action with a replacement (pack,
-// zap: its files are synced before the rename), and at close() (shut-down),
+// would not fit in kJournalBytes, around an action with a replacement (a
+// large pack: its files are synced before the rename), and at close() (shut-down),
 // which also removes the journal and syncs the folder.
 class ActionJournal {
 public:

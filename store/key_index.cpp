@@ -1,6 +1,10 @@
 #include "store/key_index.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 
@@ -44,45 +48,159 @@ bool KeyIndex::less(std::uint32_t a, std::uint32_t b) const
     return c < 0 || (c == 0 && a < b);
 }
 
+namespace {
+
+// Sorts `count` keys of `keyLength` bytes (record order) into record numbers
+// in key order. Each sort entry holds the whole key and then the record
+// number big-endian, N bytes in all (zeros after), so one memcmp of entries
+// gives the index's order (bytes, then record number) on data at hand: no
+// second look into the key array, which for names like "Smith, John" and
+// "Smith, Mary" would be needed at nearly every comparison.
+template <std::size_t N>
+void sortInline(const std::string& keys, std::size_t keyLength, std::vector<std::uint32_t>& order)
+{
+    struct Entry {
+        std::array<unsigned char, N> bytes;
+    };
+    const std::size_t count = order.size();
+    std::vector<Entry> entries(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        unsigned char* e = entries[i].bytes.data();
+        std::memcpy(e, keys.data() + i * keyLength, keyLength);
+        const auto recno = static_cast<std::uint32_t>(i + 1);
+        e[keyLength] = static_cast<unsigned char>(recno >> 24);
+        e[keyLength + 1] = static_cast<unsigned char>(recno >> 16);
+        e[keyLength + 2] = static_cast<unsigned char>(recno >> 8);
+        e[keyLength + 3] = static_cast<unsigned char>(recno);
+        std::memset(e + keyLength + 4, 0, N - keyLength - 4);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return std::memcmp(a.bytes.data(), b.bytes.data(), N) < 0; });
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* e = entries[i].bytes.data() + keyLength;
+        order[i] = (std::uint32_t{e[0]} << 24) | (std::uint32_t{e[1]} << 16) | (std::uint32_t{e[2]} << 8) | e[3];
+    }
+}
+
+}  // namespace
+
 void KeyIndex::sortAll()
 {
     const std::size_t count = keys_.size() / std::max<std::size_t>(1, keyLength_);
-    // Sorted as (first 8 key bytes as a big-endian number, record number)
-    // pairs, so most comparisons are one integer compare on data at hand
-    // rather than a memcmp through the key array; only equal prefixes look
-    // at the rest of the key. Same order as less().
-    struct Entry {
-        std::uint64_t prefix;
-        std::uint32_t recno;
-    };
-    std::vector<Entry> entries(count);
-    const std::size_t prefixLength = std::min<std::size_t>(8, keyLength_);
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto* key = reinterpret_cast<const unsigned char*>(keys_.data() + i * keyLength_);
-        std::uint64_t prefix = 0;
-        for (std::size_t b = 0; b < 8; ++b)
-            prefix = (prefix << 8) | (b < prefixLength ? key[b] : 0u);
-        entries[i] = {prefix, static_cast<std::uint32_t>(i + 1)};
-    }
-    std::sort(entries.begin(), entries.end(), [this](const Entry& a, const Entry& b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        return less(a.recno, b.recno);
-    });
     order_.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
-        order_[i] = entries[i].recno;
+    // The entry size: the key and its record number, rounded up to one of a
+    // few sizes (a character field is at most 255 bytes wide).
+    const std::size_t need = keyLength_ + 4;
+    if (need <= 16)
+        sortInline<16>(keys_, keyLength_, order_);
+    else if (need <= 24)
+        sortInline<24>(keys_, keyLength_, order_);
+    else if (need <= 32)
+        sortInline<32>(keys_, keyLength_, order_);
+    else if (need <= 40)
+        sortInline<40>(keys_, keyLength_, order_);
+    else if (need <= 48)
+        sortInline<48>(keys_, keyLength_, order_);
+    else if (need <= 64)
+        sortInline<64>(keys_, keyLength_, order_);
+    else if (need <= 128)
+        sortInline<128>(keys_, keyLength_, order_);
+    else if (need <= 264)
+        sortInline<264>(keys_, keyLength_, order_);
+    else {
+        for (std::size_t i = 0; i < count; ++i)
+            order_[i] = static_cast<std::uint32_t>(i + 1);
+        std::sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) { return less(a, b); });
+    }
     positionsStale_ = true;
+}
+
+void KeyIndex::readKeys(const Table& table)
+{
+    const auto count = static_cast<std::size_t>(table.recordCount());
+    // Room for the records a day's work appends, so the first booking does
+    // not copy the whole key array (and the order with it) to grow it.
+    const std::size_t room = count + count / 8 + 1024;
+    keys_.reserve(room * keyLength_);
+    order_.reserve(room);
+    keys_.resize(count * keyLength_);
+    const std::size_t offset = table.fieldOffset(keyField_);
+    table.scan([&](std::int64_t recno, std::string_view bytes) {
+        std::memcpy(keys_.data() + static_cast<std::size_t>(recno - 1) * keyLength_, bytes.data() + offset, keyLength_);
+    });
+}
+
+bool KeyIndex::orderFits() const
+{
+    // n-1 comparisons; each key lies anywhere in the key array, so the ones
+    // a few steps ahead are asked for early.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 1; i < order_.size(); ++i) {
+        if (i + kAhead < order_.size())
+            __builtin_prefetch(keys_.data() + (order_[i + kAhead] - 1) * keyLength_);
+        if (!less(order_[i - 1], order_[i]))
+            return false;
+    }
+    return true;
+}
+
+bool KeyIndex::follows(const Table& table) const
+{
+    return followedChange_ >= 0 && followedChange_ == table.changeCount() && size() == table.recordCount();
+}
+
+void KeyIndex::followed(const Table& table)
+{
+    followedChange_ = table.changeCount();
 }
 
 void KeyIndex::rebuild(const Table& table)
 {
-    keys_.clear();
-    keys_.reserve(static_cast<std::size_t>(table.recordCount()) * keyLength_);
-    for (std::int64_t recno = 1; recno <= table.recordCount(); ++recno)
-        keys_.append(table.storedField(table.record(recno), keyField_));
-    sortAll();
-    modified_ = true;
+    if (follows(table))
+        return;  // appends and key changes kept it in order
+    const std::string before = std::move(keys_);
+    readKeys(table);
+    if (keys_ != before) {
+        modified_ = true;
+        // The order is kept when it still fits the keys (a permutation of
+        // every record, in key order), else sorted.
+        if (order_.size() != static_cast<std::size_t>(table.recordCount()) || !orderFits())
+            sortAll();
+    }
+    positionsStale_ = true;
+    followed(table);
+}
+
+void KeyIndex::dropRecords(const std::vector<std::int64_t>& removed, const Table& table)
+{
+    if (!removed.empty()) {
+        // A record's new number is its old one less the removed ones before it.
+        auto removedBefore = [&](std::uint32_t recno) {
+            return static_cast<std::uint32_t>(std::lower_bound(removed.begin(), removed.end(), recno) -
+                                              removed.begin());
+        };
+        std::size_t kept = 0;
+        for (const std::uint32_t recno : order_) {
+            const std::uint32_t before = removedBefore(recno);
+            if (before < removed.size() && removed[before] == recno)
+                continue;
+            order_[kept++] = recno - before;
+        }
+        order_.resize(kept);
+        // The keys of the records kept move down over the removed ones.
+        std::size_t to = static_cast<std::size_t>(removed.front() - 1) * keyLength_;
+        for (std::size_t r = 0; r < removed.size(); ++r) {
+            const auto from = static_cast<std::size_t>(removed[r]) * keyLength_;
+            const std::size_t upTo =
+                r + 1 < removed.size() ? static_cast<std::size_t>(removed[r + 1] - 1) * keyLength_ : keys_.size();
+            std::memmove(keys_.data() + to, keys_.data() + from, upTo - from);
+            to += upTo - from;
+        }
+        keys_.resize(to);
+        positionsStale_ = true;
+        modified_ = true;
+    }
+    followed(table);
 }
 
 std::unique_ptr<KeyIndex> KeyIndex::build(const Table& table, int keyField, std::string keyText,
@@ -95,25 +213,71 @@ std::unique_ptr<KeyIndex> KeyIndex::build(const Table& table, int keyField, std:
     index->keyField_ = keyField;
     index->keyFieldName_ = table.fields()[static_cast<std::size_t>(keyField)].name;
     index->keyLength_ = static_cast<std::size_t>(table.fields()[static_cast<std::size_t>(keyField)].width);
-    index->rebuild(table);
+    bool sameKeys = false;
+    int osError = 0;
+    const std::string ownText = index->keyText_;
+    if (index->readSaved(table, sameKeys, osError) == Saved::Fits) {
+        // The file holds this very index when its keys and description are
+        // the table's and ours.
+        index->modified_ = !sameKeys || index->keyText_ != ownText;
+        index->keyText_ = ownText;
+        if (!index->modified_)
+            index->noteFile();
+    } else {
+        index->keyText_ = ownText;
+        if (index->keys_.size() != static_cast<std::size_t>(table.recordCount()) * index->keyLength_)
+            index->readKeys(table);  // the file was refused before the keys were read
+        index->sortAll();
+        index->modified_ = true;
+    }
+    index->positionsStale_ = true;
+    index->followed(table);
     return index;
 }
 
 std::unique_ptr<KeyIndex> KeyIndex::load(const Table& table, std::filesystem::path file, std::string fileName)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw indexOpenError(fileName, errno ? std::optional<int>(errno) : std::nullopt);
+    std::unique_ptr<KeyIndex> index(new KeyIndex());
+    index->file_ = std::move(file);
+    index->fileName_ = std::move(fileName);
+    bool sameKeys = false;
+    int osError = 0;
+    switch (index->readSaved(table, sameKeys, osError)) {
+        case Saved::Missing:
+            throw indexOpenError(index->fileName_, osError ? std::optional<int>(osError) : std::nullopt);
+        case Saved::Damaged:
+        case Saved::Stale:
+            throw corruptionError(index->fileName_);
+        case Saved::Fits:
+            break;
+    }
+    // Keys the table has changed since, in an order that still fits them:
+    // the file is put right when the table closes.
+    index->modified_ = !sameKeys;
+    if (sameKeys)
+        index->noteFile();
+    index->positionsStale_ = true;
+    index->followed(table);
+    return index;
+}
+
+KeyIndex::Saved KeyIndex::readSaved(const Table& table, bool& sameKeys, int& osError)
+{
+    sameKeys = false;
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) {
+        osError = errno;
+        return Saved::Missing;
+    }
     in.seekg(0, std::ios::end);
     const auto fileSize = static_cast<std::uint64_t>(in.tellg());
     in.seekg(0);
-    auto damaged = [&] { return corruptionError(fileName); };
     if (fileSize < kFixedHeader)
-        throw damaged();
+        return Saved::Damaged;
     std::string head(kFixedHeader, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     if (!in || std::memcmp(head.data(), kMagic, sizeof kMagic) != 0 || le(head, 8, 4) != kVersion)
-        throw damaged();
+        return Saved::Damaged;
     const std::uint64_t keyLength = le(head, 12, 4);
     const std::uint64_t count = le(head, 16, 4);
     const std::uint64_t textLength = le(head, 20, 2);
@@ -121,26 +285,36 @@ std::unique_ptr<KeyIndex> KeyIndex::load(const Table& table, std::filesystem::pa
     // Every size is checked against the file before anything is allocated.
     const std::uint64_t entries = count * (4 + keyLength);
     if (keyLength == 0 || keyLength > 65535 || kFixedHeader + textLength + nameLength + entries != fileSize)
-        throw damaged();
-    std::unique_ptr<KeyIndex> index(new KeyIndex());
-    index->file_ = std::move(file);
-    index->fileName_ = fileName;
-    index->keyText_.resize(textLength);
-    index->keyFieldName_.resize(nameLength);
-    in.read(index->keyText_.data(), static_cast<std::streamsize>(textLength));
-    in.read(index->keyFieldName_.data(), static_cast<std::streamsize>(nameLength));
-    index->keyField_ = table.fieldIndex(index->keyFieldName_);
-    if (!in || index->keyField_ < 0 ||
-        table.fields()[static_cast<std::size_t>(index->keyField_)].width != static_cast<int>(keyLength) ||
-        count != static_cast<std::uint64_t>(table.recordCount()))
-        throw damaged();
-    index->keyLength_ = static_cast<std::size_t>(keyLength);
-    index->keys_.assign(static_cast<std::size_t>(count * keyLength), ' ');
-    index->order_.resize(static_cast<std::size_t>(count));
+        return Saved::Damaged;
+    std::string keyText(textLength, '\0');
+    std::string fieldName(nameLength, '\0');
+    in.read(keyText.data(), static_cast<std::streamsize>(textLength));
+    in.read(fieldName.data(), static_cast<std::streamsize>(nameLength));
+    const int field = table.fieldIndex(fieldName);
+    if (!in || field < 0 || table.fields()[static_cast<std::size_t>(field)].width != static_cast<int>(keyLength))
+        return Saved::Damaged;
+    if (keyFieldName_.empty()) {
+        // Loading: the file says what the index is.
+        keyText_ = std::move(keyText);
+        keyFieldName_ = std::move(fieldName);
+        keyField_ = field;
+        keyLength_ = static_cast<std::size_t>(keyLength);
+    } else if (field != keyField_) {
+        return Saved::Stale;
+    } else {
+        keyText_ = std::move(keyText);  // build() compares it with its own
+    }
+    if (count != static_cast<std::uint64_t>(table.recordCount()))
+        return Saved::Stale;
+    readKeys(table);
+    order_.resize(static_cast<std::size_t>(count));
     std::vector<bool> seen(static_cast<std::size_t>(count), false);
+    sameKeys = true;
     // Entries are read in chunks of a few thousand: one stream call per
-    // chunk, and no second copy of the whole index in memory.
-    const std::size_t entryLength = 4 + index->keyLength_;
+    // chunk, and no second copy of the whole index in memory. Each entry's
+    // record number must be new, and its key (as the table has it now) not
+    // below the one before.
+    const std::size_t entryLength = 4 + keyLength_;
     const std::uint64_t perChunk = std::max<std::uint64_t>(1, (1u << 20) / entryLength);
     std::string chunk;
     for (std::uint64_t first = 0; first < count; first += perChunk) {
@@ -148,21 +322,29 @@ std::unique_ptr<KeyIndex> KeyIndex::load(const Table& table, std::filesystem::pa
         chunk.resize(static_cast<std::size_t>(n) * entryLength);
         in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         if (!in)
-            throw damaged();
+            return Saved::Damaged;
+        constexpr std::uint64_t kAhead = 16;
         for (std::uint64_t j = 0; j < n; ++j) {
             const std::size_t at = static_cast<std::size_t>(j) * entryLength;
+            if (j + kAhead < n) {
+                const std::uint64_t ahead = le(chunk, at + kAhead * entryLength, 4);
+                if (ahead >= 1 && ahead <= count)
+                    __builtin_prefetch(keys_.data() + (ahead - 1) * keyLength_);
+            }
             const std::uint64_t recno = le(chunk, at, 4);
             if (recno < 1 || recno > count || seen[recno - 1])
-                throw damaged();
+                return Saved::Damaged;
             seen[recno - 1] = true;
-            std::memcpy(index->keys_.data() + (recno - 1) * keyLength, chunk.data() + at + 4, index->keyLength_);
             const std::uint64_t i = first + j;
-            index->order_[i] = static_cast<std::uint32_t>(recno);
-            if (i > 0 && !index->less(index->order_[i - 1], index->order_[i]))
-                throw damaged();
+            order_[i] = static_cast<std::uint32_t>(recno);
+            if (sameKeys &&
+                std::memcmp(keys_.data() + (recno - 1) * keyLength_, chunk.data() + at + 4, keyLength_) != 0)
+                sameKeys = false;
+            if (i > 0 && !less(order_[i - 1], order_[i]))
+                return Saved::Stale;
         }
     }
-    return index;
+    return Saved::Fits;
 }
 
 void KeyIndex::save()
@@ -186,6 +368,30 @@ void KeyIndex::save()
         throw indexCreateError(fileName_, e.osError());
     }
     modified_ = false;
+    noteFile();
+}
+
+void KeyIndex::noteFile()
+{
+    struct stat info {};
+    if (::stat(file_.c_str(), &info) != 0) {
+        fileIdentity_.reset();
+        return;
+    }
+    fileIdentity_ = FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                                 static_cast<std::uint64_t>(info.st_size), info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
+}
+
+bool KeyIndex::fileUnchanged() const
+{
+    if (!fileIdentity_ || modified_)
+        return false;
+    struct stat info {};
+    if (::stat(file_.c_str(), &info) != 0)
+        return false;
+    return *fileIdentity_ ==
+           FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                        static_cast<std::uint64_t>(info.st_size), info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
 }
 
 std::int64_t KeyIndex::recnoAt(std::int64_t position) const

@@ -196,10 +196,11 @@ void MemoFile::replaceWithEmpty()
     if (!file_.file.holding()) {
         file_.file = replaceFileAtomically(path_, displayName(), emptyFileBytes(kind_));
     } else {
-        Replacement r = beginReplacement(path_, displayName());
+        // Held for the commit: the file cut to nothing and an empty memo
+        // file's bytes written, which the action's journal record redoes.
         const std::string bytes = emptyFileBytes(kind_);
-        r.file.writeAt(0, std::span(bytes.data(), bytes.size()));
-        file_.swapIn(std::move(r));
+        file_.file.truncate(0);
+        file_.file.writeAt(0, std::span(bytes.data(), bytes.size()));
     }
     if (kind_ == MemoKind::Fpt)
         blockSize_ = kFptBlockSize;

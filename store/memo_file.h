@@ -59,8 +59,9 @@ public:
     // Stores the text in fresh blocks and returns the first block number
     // (0 for the empty text, which needs no block).
     std::uint32_t write(std::string_view text);
-    // Replaces the file by an empty one, atomically, keeping the lock: at
-    // the commit when writes are held, at once otherwise.
+    // Replaces the file by an empty one, keeping the lock: when writes are
+    // held, a cut and the empty file's bytes that the commit's journal
+    // record redoes; at once (atomically, beside and renamed) otherwise.
     void replaceWithEmpty();
     // From now on writes wait for the action's commit (see store/journal.h).
     void holdWrites() { file_.file.holdWrites(); }

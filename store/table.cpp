@@ -1,5 +1,6 @@
 #include "store/table.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,10 @@ namespace qor::store {
 namespace {
 
 constexpr std::size_t kBlockBytes = 64 * 1024;
+// A pack that moves at most this many bytes of records changes the file in
+// place through the action's journal record (which holds them); a larger
+// one writes the table anew beside the old one.
+constexpr std::uint64_t kPackInPlaceBytes = 256 * 1024;
 constexpr std::size_t kMaxHeaderBytes = 65536;  // the header length is 16 bits
 
 // Removes `file` + ".new", the half-built replacement of an interrupted
@@ -126,6 +131,14 @@ void Table::create(const std::filesystem::path& path, MemoKind memo, const std::
     bytes.push_back(kEndOfFileMark);
     file.writeAt(0, bytes);
     file.sync();
+}
+
+bool Table::isFile(const std::filesystem::path& file) const
+{
+    struct stat there {};
+    struct stat ours {};
+    return ::stat(file.c_str(), &there) == 0 && ::fstat(file_.file.descriptor(), &ours) == 0 &&
+           there.st_dev == ours.st_dev && there.st_ino == ours.st_ino;
 }
 
 int Table::fieldIndex(std::string_view fieldName) const
@@ -258,6 +271,13 @@ std::uint64_t Table::committedSize() const
 
 void Table::writeRecord(std::int64_t recno, std::string_view bytes)
 {
+    ++changes_;
+    if (marked_) {
+        if (bytes.front() == kDeletedMark)
+            marked_->insert(recno);
+        else
+            marked_->erase(recno);
+    }
     file_.file.writeAt(offsetOf(recno), bytes);
     stampToday();
     if (recno >= blockFirst_ && recno < blockFirst_ + blockCount_)
@@ -268,6 +288,9 @@ void Table::writeRecord(std::int64_t recno, std::string_view bytes)
 std::int64_t Table::appendRecord(std::string_view bytes)
 {
     const std::int64_t recno = recordCount() + 1;
+    ++changes_;
+    if (marked_ && bytes.front() == kDeletedMark)
+        marked_->insert(recno);
     // 1. The record and the end mark past the counted records: invisible
     //    until the count says so. 2. The count (with the date).
     std::string withMark(bytes);
@@ -315,20 +338,74 @@ void Table::rewrite(Keep keep)
         file_.file = finishReplacement(std::move(replacement));
     headerBytes_ = std::move(newHeader);
     header_.recordCount = kept;
+    dropReadCaches();
+}
+
+void Table::dropReadCaches()
+{
+    ++changes_;
+    marked_.emplace();  // a pack or zap leaves none
     blockFirst_ = blockCount_ = 0;
     map_ = FileMapping();
 }
 
-void Table::pack()
+std::vector<std::int64_t> Table::pack()
 {
-    rewrite([](std::string_view bytes) { return bytes.front() != kDeletedMark; });
+    if (!marked_)
+        scan([](std::int64_t, std::string_view) {});
+    const std::vector<std::int64_t> removed(marked_->begin(), marked_->end());
+    const std::int64_t first = removed.empty() ? recordCount() + 1 : removed.front();
+    const std::uint64_t moved = offsetOf(recordCount() + 1) - offsetOf(first);
+    if (file_.file.holding() && moved <= kPackInPlaceBytes)
+        packInPlace(first, removed);
+    else
+        rewrite([](std::string_view bytes) { return bytes.front() != kDeletedMark; });
+    return removed;
+}
+
+void Table::packInPlace(std::int64_t first, const std::vector<std::int64_t>& removed)
+{
+    // 1. The file cut where the first removed record begins; 2. the live
+    //    records after it and the end mark written there; 3. the header's
+    //    count and date. All held for the commit, whose journal record
+    //    holds every byte of it, so a replay after a crash redoes it whole.
+    std::string moved;
+    for (std::int64_t recno = first; recno <= recordCount(); ++recno) {
+        const std::string_view bytes = record(recno);
+        if (bytes.front() != kDeletedMark)
+            moved.append(bytes);
+    }
+    moved.push_back(kEndOfFileMark);
+    const auto kept = static_cast<std::uint32_t>(recordCount() - static_cast<std::int64_t>(removed.size()));
+    file_.file.truncate(offsetOf(first));
+    file_.file.writeAt(offsetOf(first), moved);
+    stampHeader(std::span(headerBytes_.data(), 8), kept, today_());
+    file_.file.writeAt(1, std::span<const char>(headerBytes_.data() + 1, 7));
+    header_.recordCount = kept;
+    dropReadCaches();
 }
 
 void Table::zap()
 {
-    rewrite([](std::string_view) { return false; });
-    // The table first: an empty table next to the old memo file is sound (its
-    // blocks are merely unused); the memo file is emptied after.
+    if (!file_.file.holding()) {
+        rewrite([](std::string_view) { return false; });
+        // The table first: an empty table next to the old memo file is sound
+        // (its blocks are merely unused); the memo file is emptied after.
+        if (memo_)
+            memo_->replaceWithEmpty();
+        return;
+    }
+    // In place, held for the commit like a pack that moves nothing: the
+    // file cut after the header, the end mark, the count and date; the memo
+    // file cut to an empty one. One journal record holds it all.
+    const std::uint64_t end = offsetOf(1);
+    const char mark = kEndOfFileMark;
+    file_.file.truncate(end);
+    file_.file.writeAt(end, std::span(&mark, 1));
+    stampHeader(std::span(headerBytes_.data(), 8), 0, today_());
+    file_.file.writeAt(1, std::span<const char>(headerBytes_.data() + 1, 7));
+    header_.recordCount = 0;
+    dropReadCaches();
     if (memo_)
         memo_->replaceWithEmpty();
 }

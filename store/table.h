@@ -15,8 +15,12 @@
 //    action wholly in the files or wholly absent. Within the held changes an
 //    appended record's bytes go first, the record count after; a memo text
 //    goes to fresh blocks first, the pointer after.
-//  - pack() and zap() build the new table beside the old one (synced) and
-//    the commit renames it over the old one, with the lock held throughout:
+//  - zap() and a pack that moves few bytes (a small table, or marked
+//    records near the end) change the file in place: a cut of the file, the
+//    records that move, the header, held for the commit like every other
+//    write, so the action's journal record redoes them by itself. A larger
+//    pack builds the new table beside the old one (synced) and the commit
+//    renames it over the old one, with the lock held throughout. Either way
 //    a crash leaves the old table or the new one, never a mix.
 //  - Opening (exclusively) mends what a crash can leave: bytes after the
 //    counted records (an append killed before its count was written, which
@@ -39,6 +43,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +75,8 @@ public:
 
     const std::string& name() const { return file_.file.displayName(); }
     const std::filesystem::path& path() const { return path_; }
+    // This table's file is the one at `file` (the same file on the disk).
+    bool isFile(const std::filesystem::path& file) const;
     const TableHeader& header() const { return header_; }
     const std::vector<FieldInfo>& fields() const { return header_.fields; }
     int fieldIndex(std::string_view fieldName) const;  // -1 when absent
@@ -112,10 +120,29 @@ public:
     void writeRecord(std::int64_t recno, std::string_view bytes);
     // Adds a record at the end; returns its number.
     std::int64_t appendRecord(std::string_view bytes);
-    // Removes the marked records, keeping the order of the others.
-    void pack();
+    // Removes the marked records, keeping the order of the others; returns
+    // the numbers the removed ones had, ascending.
+    std::vector<std::int64_t> pack();
     // Removes every record and empties the memo file.
     void zap();
+    // Counts the changes to the records (writes, appends, packs, zaps), so
+    // something kept beside the table (the index) can tell it still matches.
+    std::int64_t changeCount() const { return changes_; }
+    // Reads every record in order, calling visit(recno, bytes); on the way
+    // it notes which records are marked deleted, which the table then keeps
+    // up to date, so a later pack need not read the table to find them.
+    template <class Visit>
+    void scan(Visit visit) const
+    {
+        std::set<std::int64_t> marked;
+        for (std::int64_t recno = 1; recno <= recordCount(); ++recno) {
+            const std::string_view bytes = record(recno);
+            if (bytes.front() == kDeletedMark)
+                marked.insert(marked.end(), recno);
+            visit(recno, bytes);
+        }
+        marked_ = std::move(marked);
+    }
 
 private:
     Table(LockedFile file, std::filesystem::path path, TableHeader header, std::string headerBytes,
@@ -130,6 +157,10 @@ private:
     // and swaps it in.
     template <class Keep>
     void rewrite(Keep keep);
+    // The records from `first` on, but the removed ones, moved down in
+    // place; `kept` records are left.
+    void packInPlace(std::int64_t first, const std::vector<std::int64_t>& removed);
+    void dropReadCaches();
 
     StoreFile file_;
     std::filesystem::path path_;
@@ -138,6 +169,9 @@ private:
     std::unique_ptr<MemoFile> memo_;
     std::uint64_t bytesPastRecords_ = 0;
     std::function<Date()> today_;
+    std::int64_t changes_ = 0;
+    // The records marked deleted, once a scan has seen them all.
+    mutable std::optional<std::set<std::int64_t>> marked_;
 
     // The block buffer: whole records blockFirst_ .. + blockCount_ - 1.
     mutable std::vector<char> block_;

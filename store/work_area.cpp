@@ -29,6 +29,9 @@ public:
     std::unique_ptr<Table> table;
     std::string alias;
     std::vector<std::unique_ptr<KeyIndex>> indexes;  // the first one controls
+    // The indexes a reopening detached, saved and still following the
+    // table: attaching the same file again takes one back unread.
+    std::vector<std::unique_ptr<KeyIndex>> detached;
 
     std::int64_t recno = 1;
     // The current record's place in the area's order, or -1 when unknown;
@@ -43,6 +46,14 @@ public:
     bool dirty = false;
 
     std::int64_t count() const { return table->recordCount(); }
+    // For each index, whether it matches the table as it is now.
+    std::vector<bool> following() const
+    {
+        std::vector<bool> out;
+        for (const auto& index : indexes)
+            out.push_back(index->follows(*table));
+        return out;
+    }
     KeyIndex* controlling() const { return indexes.empty() ? nullptr : indexes.front().get(); }
     std::int64_t recnoAt(std::int64_t p) const
     {
@@ -195,9 +206,13 @@ void WorkArea::writeBack()
         t.record.replace(table.fieldOffset(field), pointer.size(), pointer);
     }
     t.memos.clear();
+    const std::vector<bool> following = t.following();
     table.writeRecord(t.recno, t.record);
-    for (auto& index : t.indexes)
-        index->setKey(t.recno, table.storedField(t.record, index->keyField()));
+    for (std::size_t i = 0; i < t.indexes.size(); ++i) {
+        t.indexes[i]->setKey(t.recno, table.storedField(t.record, t.indexes[i]->keyField()));
+        if (following[i])
+            t.indexes[i]->followed(table);
+    }
     if (!t.indexes.empty())
         t.position = -1;  // a changed key may have moved the record in the order
     t.dirty = false;
@@ -241,6 +256,37 @@ void WorkArea::close()
 void WorkArea::drop()
 {
     table_.reset();  // closing a table or index writes nothing
+}
+
+void WorkArea::reopen(std::string alias)
+{
+    if (!table_)
+        return;
+    // As close() and open() of the same file, but the file stays open and
+    // locked throughout, so nothing can have changed it in between.
+    try {
+        commit();
+        for (auto& index : table_->indexes)
+            if (index->isModified())
+                index->save();
+    } catch (...) {
+        table_.reset();
+        throw;
+    }
+    OpenTable& t = *table_;
+    t.detached.clear();
+    for (auto& index : t.indexes)
+        if (index->follows(*t.table))
+            t.detached.push_back(std::move(index));
+    t.indexes.clear();
+    t.alias = std::move(alias);
+    t.found = false;
+    goTop();
+}
+
+bool WorkArea::holds(const std::filesystem::path& file) const
+{
+    return table_ && table_->table->isFile(file);
 }
 
 void WorkArea::goTo(std::int64_t recno)
@@ -328,9 +374,13 @@ void WorkArea::append()
     writeBack();
     Table& table = *t.table;
     const std::string blank = table.blankRecord();
+    const std::vector<bool> following = t.following();
     const std::int64_t recno = table.appendRecord(blank);
-    for (auto& index : t.indexes)
-        index->append(table.storedField(blank, index->keyField()));
+    for (std::size_t i = 0; i < t.indexes.size(); ++i) {
+        t.indexes[i]->append(table.storedField(blank, t.indexes[i]->keyField()));
+        if (following[i])
+            t.indexes[i]->followed(table);
+    }
     t.place(recno);
     t.found = false;
 }
@@ -357,9 +407,16 @@ void WorkArea::pack()
 {
     OpenTable& t = require("__DBPACK");
     writeBack();
-    t.table->pack();
-    for (auto& index : t.indexes)
-        index->rebuild(*t.table);
+    const std::vector<bool> following = t.following();
+    const std::vector<std::int64_t> removed = t.table->pack();
+    // An index that followed the table is renumbered in one pass; any other
+    // is brought to the packed table's keys.
+    for (std::size_t i = 0; i < t.indexes.size(); ++i) {
+        if (following[i])
+            t.indexes[i]->dropRecords(removed, *t.table);
+        else
+            t.indexes[i]->rebuild(*t.table);
+    }
     if (t.controlling())
         goTop();
     else
@@ -416,7 +473,8 @@ void WorkArea::createIndex(const std::string& indexPath, std::string_view fileNa
     if (field < 0 || fieldAt(field).type == FieldType::Memo)
         throw variableError(keyField);
     auto index = KeyIndex::build(*t.table, field, std::string(keyText), indexPath, std::string(fileName));
-    index->save();
+    if (index->isModified())
+        index->save();  // else the file there holds this very index
     std::erase_if(t.indexes, [&](const auto& other) { return other->fileName() == index->fileName(); });
     t.indexes.insert(t.indexes.begin(), std::move(index));
     goTop();
@@ -426,7 +484,18 @@ void WorkArea::setIndex(const std::string& indexPath, std::string_view fileName)
 {
     OpenTable& t = require("DBSETINDEX");
     writeBack();
-    auto index = KeyIndex::load(*t.table, indexPath, std::string(fileName));
+    std::unique_ptr<KeyIndex> index;
+    // An index this area detached when it reopened the table, which still
+    // follows it and whose file is still the one it saved, is that file.
+    for (auto it = t.detached.begin(); it != t.detached.end(); ++it) {
+        if ((*it)->fileName() == fileName && (*it)->follows(*t.table) && (*it)->fileUnchanged()) {
+            index = std::move(*it);
+            t.detached.erase(it);
+            break;
+        }
+    }
+    if (!index)
+        index = KeyIndex::load(*t.table, indexPath, std::string(fileName));
     const bool first = t.indexes.empty();
     t.indexes.push_back(std::move(index));
     if (first)

@@ -37,6 +37,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -148,6 +149,13 @@ public:
     // Empties the area writing nothing: what it holds uncommitted (the
     // current record's changes, the table's held writes) is dropped.
     void drop();
+    // close() and opening the same file again, the file kept open and
+    // locked in between: the area goes to its first record with no index,
+    // under `alias`. An index detached here that still follows the table is
+    // taken back, unread, when its file is attached again (setIndex).
+    void reopen(std::string alias);
+    // The area's table is the file at this path.
+    bool holds(const std::filesystem::path& file) const;
 
 private:
     friend class WorkAreas;

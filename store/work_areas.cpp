@@ -131,10 +131,22 @@ WorkArea* WorkAreas::findAlias(std::string_view alias)
 bool WorkAreas::DBUSEAREA(std::string_view fileName)
 {
     // 1. Whatever the outcome, the current area's table is closed first.
-    WorkArea& target = current();
-    target.close();
     // 2. ".dbf" for a name without extension, in the working folder.
+    WorkArea& target = current();
     const std::string name = withExtension(fileName, ".dbf");
+    // The same table again in its own area: closed and opened again
+    // without letting go of the file (see WorkArea::reopen).
+    if (target.holds(folder_ / name)) {
+        std::string alias = aliasOf(name);
+        WorkArea* other = findAlias(alias);
+        if (other == nullptr || other == &target) {
+            target.reopen(std::move(alias));
+            if (today_)
+                target.openTable()->setToday(today_);
+            return true;
+        }
+    }
+    target.close();
     // 3.-4. Open exclusively, read the header, open the memo file. A file in
     // use (here or elsewhere) is the quiet failure: false, area left empty.
     std::unique_ptr<Table> table = Table::open(folder_ / name, name);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "store/journal.h"
+#include "store/memo_file.h"
 #include "store_fixture.h"
 
 namespace qor::store::testing {
@@ -157,11 +158,14 @@ TEST_F(Journal, PackAndZapTakeTheirPlaceOnlyAtTheCommit)
     store->DBGOTOP();
     store->DBDELETE();
     store->DBPACK();
+    const std::string bBefore = readFile(folder / "b.dbf");
+    const std::string memoBefore = readFile(folder / "b.dbt");
     store->DBSELECTAREA(2);
     store->DBZAP();
     const std::string packedBefore = readFile(folder / "a.dbf");
     EXPECT_NE(packedBefore.find("Adams"), std::string::npos);  // the old file until the commit
-    EXPECT_TRUE(std::filesystem::exists(folder / "a.dbf.new"));
+    EXPECT_EQ(readFile(folder / "b.dbf"), bBefore);
+    EXPECT_EQ(readFile(folder / "b.dbt"), memoBefore);
     store->DBSELECTAREA(1);
     EXPECT_EQ(store->LASTREC(), 1);
     EXPECT_EQ(text("NAME"), "Chen      ");
@@ -175,6 +179,104 @@ TEST_F(Journal, PackAndZapTakeTheirPlaceOnlyAtTheCommit)
     store->closeAll();
     ASSERT_TRUE(store->DBUSEAREA("b"));
     EXPECT_EQ(store->LASTREC(), 0);
+}
+
+// A zap, and a pack that moves few bytes, change the files in place: the
+// action's journal record holds every byte of it (a cut of the file and what
+// is written after it), so the commit needs no checkpoint, and a crash after
+// the record is synced is finished from the record alone, whatever of the
+// files had been written.
+TEST_F(Journal, ZapAndASmallPackAreRedoneFromTheirRecordAlone)
+{
+    twoTableAction();
+    store->DBSELECTAREA(1);
+    for (const char* name : {"Brown", "Chen", "Diaz"}) {
+        store->DBAPPEND();
+        store->assignOfCurrent("NAME", std::string(name));
+    }
+    store->commitAll();
+    const std::vector<std::string> names = {"a.dbf", "b.dbf", "b.dbt"};
+    auto files = [&] {
+        std::vector<std::string> out;
+        for (const auto& n : names)
+            out.push_back(readFile(folder / n));
+        return out;
+    };
+    const std::vector<std::string> before = files();
+    store->DBGOTO(2);
+    store->DBDELETE();
+    store->DBPACK();
+    store->DBSELECTAREA(2);
+    store->DBZAP();
+    EXPECT_EQ(files(), before);
+    for (const auto& n : names)
+        EXPECT_FALSE(std::filesystem::exists(folder / (n + ".new"))) << n;
+    store->commitAll();
+    // No checkpoint emptied the log: both actions' records are in it.
+    const std::string log = journal();
+    EXPECT_EQ(decodeJournalRecords(log).size(), 2u);
+    const std::vector<std::string> after = files();
+    EXPECT_EQ(after[2], MemoFile::emptyFileBytes(MemoKind::Dbt));
+    store->closeAll();
+    ASSERT_TRUE(store->DBUSEAREA("a"));
+    std::vector<std::string> kept;
+    for (store->DBGOTOP(); !store->eof(); store->DBSKIP(1))
+        kept.push_back(std::string(trimmedBlanks(text("NAME"))));
+    EXPECT_EQ(kept, (std::vector<std::string>{"Adams", "Chen", "Diaz"}));
+    store->closeAll();
+
+    // The crash: the journal synced, the files as they were, or partly
+    // written (one, or a table cut but not yet written after the cut).
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"nothing written", before},
+        {"the pack written", {after[0], before[1], before[2]}},
+        {"the zap's cut only", {before[0], before[1].substr(0, 32 + 2 * 32 + 1), before[2].substr(0, 0)}},
+        {"everything written", after},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            writeFile(folder / names[i], c.files[i]);
+        writeFile(folder / kJournalFileName, log);
+        finishPendingJournal(folder.path());
+        EXPECT_FALSE(hasJournal());
+        EXPECT_EQ(files(), after);
+    }
+}
+
+// A pack that would move many bytes (here the first of 30,000 records
+// marked) still builds the table beside the old one, renamed at the commit.
+TEST_F(Journal, APackThatMovesMuchIsBuiltBeside)
+{
+    store->DBSELECTAREA(1);
+    for (int i = 0; i < 30000; ++i) {
+        store->DBAPPEND();
+        store->assignOfCurrent("NAME", "n" + std::to_string(i));
+    }
+    store->commitAll();
+    store->DBGOTO(1);
+    store->DBDELETE();
+    store->DBPACK();
+    EXPECT_TRUE(std::filesystem::exists(folder / "a.dbf.new"));
+    store->commitAll();
+    EXPECT_FALSE(std::filesystem::exists(folder / "a.dbf.new"));
+    EXPECT_EQ(store->LASTREC(), 29999);
+    store->DBGOTO(1);
+    EXPECT_EQ(text("NAME"), "n1        ");
+    // The last one marked moves nothing: in place.
+    store->DBGOBOTTOM();
+    store->DBDELETE();
+    store->DBPACK();
+    EXPECT_FALSE(std::filesystem::exists(folder / "a.dbf.new"));
+    store->commitAll();
+    store->closeAll();
+    ASSERT_TRUE(store->DBUSEAREA("a"));
+    EXPECT_EQ(store->LASTREC(), 29998);
+    store->DBGOBOTTOM();
+    EXPECT_EQ(text("NAME"), "n29998    ");
 }
 
 TEST_F(Journal, TwoPacksInOneActionKeepTheLast)
