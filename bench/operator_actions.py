@@ -6,8 +6,11 @@ Plays one operator script (made below) with `qor --script FILE --timings OUT`
 on a fresh copy of each folder, RUNS times, and prints each action's median
 CPU time of the main thread (and the wall time on the large folder) as a
 Markdown table. Then counts the syncs (fsync, fdatasync) of a ten-line
-checkout on each folder under strace: the run with the checkout less the run
-without it.
+checkout on each folder under strace: a run with two checkouts less a run
+with one.
+
+Beside them, the baseline of start-up: the time to read the indexed column
+(CUSTOMER) of the large appointment book (qor_column_read).
 
 The two folders are made once and kept in CACHE (the bench build folder):
 `qortool init --sample`, grown by qor_shop_folder for the large one, then
@@ -70,7 +73,7 @@ def operator_script():
     s.append('menu "Service Calls" "Cancel Appointment"')
     s.append('type appointmentchange custname "Zimmerman, Anna"')
     act("search by name (Cancel Appointment)", "click appointmentchange Find")
-    s.append('expect appointmentchange custname "Zimmerman, Anna B.            "')
+    s.append('expect appointmentchange custname "Zimmerman, Anna B."')
     act('"Cancel Appt"', "click appointmentchange Change")
     s.append("close taskdone")
 
@@ -80,7 +83,7 @@ def operator_script():
         act("customer look-up", "click chargecustomer Button_1")
         s.append("dblclick listcust Browse_3 1")
         act("product list", "click chargecustomer products")
-        s.append("dblclick listprod Browse_1 13")
+        s.append("dblclick listprod Browse_1 2")
         for n in range(lines):
             act("Add to Cart", "click chargecustomer add2cart")
             s.append("ok")
@@ -90,7 +93,7 @@ def operator_script():
     # Invoicing: ten lines saved to the ledger.
     s.append('menu "Invoice & Payments" "Create Invoice"')
     s.append("click chargecustomer products")
-    s.append("dblclick listprod Browse_1 13")
+    s.append("dblclick listprod Browse_1 2")
     for n in range(10):
         s.append("click chargecustomer add2cart")
         s.append("ok")
@@ -107,14 +110,14 @@ def operator_script():
     return s
 
 
-def checkout_script(lines):
-    s = []
-    if lines:
-        s += ['menu "Invoice & Payments" "Create Invoice"', "click chargecustomer products",
-              "dblclick listprod Browse_1 13"]
+def checkout_script(lines, checkouts):
+    s = ['menu "Invoice & Payments" "Create Invoice"', "click chargecustomer products",
+         "dblclick listprod Browse_1 2"]
+    for c in range(checkouts):
         for n in range(lines):
             s += ["click chargecustomer add2cart", "ok"]
-        s += ["click chargecustomer Pay", "click chargecustomer Button_3"]
+        s += ["click chargecustomer Pay"]
+    s += ["click chargecustomer Button_3"]
     return s
 
 
@@ -200,8 +203,10 @@ def main():
     parser.add_argument("--qor", required=True)
     parser.add_argument("--qortool", required=True)
     parser.add_argument("--generator", required=True)
+    parser.add_argument("--column-read", required=True)
     parser.add_argument("--cache", required=True)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--syncs-only", action="store_true", help="only count the checkout's syncs")
     args = parser.parse_args()
     os.makedirs(args.cache, exist_ok=True)
     folders = [("sample", make_folder(args, "sample", False)), ("1M", make_folder(args, "shop-1M", True))]
@@ -211,18 +216,18 @@ def main():
     results = {}
     with tempfile.TemporaryDirectory(dir=args.cache) as scratch:
         for name, folder in folders:
-            runs = [play(args, folder, script, scratch) for _ in range(args.runs)]
+            runs = [play(args, folder, script, scratch) for _ in range(0 if args.syncs_only else args.runs)]
             results[name] = runs
         sync_counts = {}
         if shutil.which("strace"):
             for name, folder in folders:
-                sync_counts[name] = (syncs(args, folder, checkout_script(10), scratch) -
-                                     syncs(args, folder, checkout_script(0), scratch))
+                # One checkout more: the shut-down's syncs are the same in both.
+                sync_counts[name] = (syncs(args, folder, checkout_script(10, 2), scratch) -
+                                     syncs(args, folder, checkout_script(10, 1), scratch))
 
-    def median(name, line, which):
-        values = [run[line][which] for run in results[name] if line in run]
-        return statistics.median(values) if values else float("nan")
-
+    if args.syncs_only:
+        print("syncs of a 10-line checkout: sample folder %d, 1M folder %d" % (sync_counts["sample"], sync_counts["1M"]))
+        return
     print("| action | sample: CPU ms | 1M: CPU ms | 1M: wall ms |")
     print("|---|---:|---:|---:|")
     order = [(0, "start-up")] + sorted(named.items())
@@ -236,6 +241,11 @@ def main():
             return statistics.median(values) if values else float("nan")
         times = "" if len(lines) == 1 else " (x%d)" % len(lines)
         print("| %s%s | %.1f | %.1f | %.1f |" % (label, times, med("sample", 1), med("1M", 1), med("1M", 0)))
+    columns = [subprocess.run([args.column_read, os.path.join(folders[1][1], "appointments.dbf"), "CUSTOMER"],
+                              check=True, capture_output=True, text=True).stdout.split() for _ in range(args.runs)]
+    print()
+    print("reading the indexed column of the 1M appointment book: %.1f ms CPU, %.1f ms wall" %
+          (statistics.median(float(c[0]) for c in columns), statistics.median(float(c[1]) for c in columns)))
     if sync_counts:
         print()
         print("syncs of a 10-line checkout: sample folder %d, 1M folder %d" %
