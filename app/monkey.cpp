@@ -4,23 +4,30 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <array>
+#include <cmath>
+#include <iostream>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
+#include "core/names.h"
 #include "forms/browse_grid.h"
 #include "forms/browse_model.h"
 #include "forms/controls.h"
+#include "forms/date_box.h"
 #include "forms/form_window.h"
 #include "forms/program.h"
 #include "forms/text_entry.h"
+#include "sales/drawer_count.h"
+#include "store/table_layouts.h"
 
 namespace qor::app {
 
@@ -89,6 +96,24 @@ QString keyText(Qt::Key key)
     }
 }
 
+// Dates an operator types into a date field: whole ones, 29 February of a
+// leap year and of a year without one, day first as the label reads, a
+// month that is none, half a date, slashes typed.
+constexpr std::array<std::string_view, 10> kDates = {"02292028",   "02/29/2028", "02292027",   "31/04/2026", "13012020",
+                                                     "12/31/1999", "0704",       "07/04/2026", "00000000",   "1"};
+
+// The windows of a sale and its payment, whose buttons take it on: favoured
+// while they are on top, so a run sells, and reaches the dialogs and the
+// print choice.
+bool paymentStep(std::string_view window)
+{
+    for (std::string_view w : {"chargecustomer", "invoicing", "payment", "cardpay", "chqpay", "cashpay", "cashchange",
+                               "printsize", "countcash", "cashtotal"})
+        if (sameName(w, window))
+            return true;
+    return false;
+}
+
 QMessageBox* topBox(forms::Gui& gui)
 {
     for (auto it = gui.openBoxes().rbegin(); it != gui.openBoxes().rend(); ++it)
@@ -114,11 +139,111 @@ bool Monkey::chance(int percent)
     return pick(100) < percent;
 }
 
+void Monkey::mouseClick(QWidget* target, bool twice)
+{
+    QPointer<QWidget> guard(target);
+    auto send = [&](QEvent::Type type, std::uint64_t at) {
+        if (!guard)
+            return;
+        const QPointF local(target->width() / 2.0, target->height() / 2.0);
+        QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        event.setTimestamp(at);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    clock_ += 1000;
+    send(QEvent::MouseButtonPress, clock_);
+    send(QEvent::MouseButtonRelease, clock_ + 10);
+    if (twice) {
+        send(QEvent::MouseButtonDblClick, clock_ + 80);
+        send(QEvent::MouseButtonRelease, clock_ + 90);
+    }
+}
+
+void Monkey::countReached()
+{
+    for (FormWindow* w : program_.gui.openWindows()) {
+        if (!w->activated || w->released || seenActivations_.count(w->activation) != 0)
+            continue;
+        seenActivations_[w->activation] = true;
+        std::string name = w->name();
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        ++reached_[name];
+        if (name == "cashtotal" && program_.gui.isOpen("countcash")) {
+            // The total shown is the sum of the counts it was made from.
+            std::array<Number, sales::kDrawerKinds> counts;
+            for (std::size_t i = 0; i < sales::kDrawerKinds; ++i)
+                counts[i] = program_.gui.value("countcash", sales::drawerKinds()[i].box).number();
+            const double expected = sales::drawerTotal(counts).value();
+            const double shown = program_.gui.value("cashtotal", "totalcash").number().value();
+            ++cashTotalsJudged_;
+            if (std::fabs(expected - shown) > 0.005 * std::max(1.0, std::fabs(expected) * 1e-9))
+                std::cerr << "monkey: JUDGE the cash count total shows " << shown << ", the counts make " << expected
+                          << "\n";
+        }
+    }
+}
+
+void Monkey::judge()
+{
+    if (!bookingPressed_)
+        return;
+    bookingPressed_ = false;
+    const store::WorkArea& book = program_.areas.area(store::tables::kAppointments.workArea);
+    const std::int64_t now = book.lastrec();
+    if (!bookingDate_.isValid()) {
+        ++bookingsJudged_;
+        if (now != appointmentsBefore_)
+            std::cerr << "monkey: JUDGE an appointment was booked while the date field held no whole date\n";
+        return;
+    }
+    if (now <= appointmentsBefore_)
+        return;  // the press was not taken (the second of a double-click, a box up)
+    ++bookingsJudged_;
+    const std::string stored = book.getAt(appointmentsBefore_ + 1, book.fieldIndex("DATE")).text();
+    const std::string shown = bookingDate_.toString(QStringLiteral("MM/dd/yyyy")).toStdString();
+    if (stored.substr(0, shown.size()) != shown)
+        std::cerr << "monkey: JUDGE the date field showed " << shown << ", the appointment holds " << stored << "\n";
+}
+
+void Monkey::pressDuringPrint()
+{
+    // Whatever is pressed or typed now must come to nothing.
+    std::vector<QWidget*> targets;
+    for (FormWindow* w : program_.gui.openWindows())
+        if (w->activated && !w->released && w->isVisible())
+            for (const Control& c : w->controls())
+                if (c.kind == ControlKind::Button && c.widget->isVisible())
+                    targets.push_back(c.widget);
+    if (!targets.empty() && chance(70)) {
+        mouseClick(targets[static_cast<std::size_t>(pick(static_cast<int>(targets.size())))], chance(30));
+        ++printPresses_;
+    }
+    if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && chance(50)) {
+        sendKey(focus, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+        ++printPresses_;
+    }
+}
+
+std::string Monkey::report() const
+{
+    std::ostringstream out;
+    out << "reached";
+    for (const auto& [name, times] : reached_)
+        out << " " << name << "=" << times;
+    out << "; presses during print " << printPresses_ << "; bookings judged " << bookingsJudged_
+        << "; cash totals judged " << cashTotalsJudged_;
+    return out.str();
+}
+
 bool Monkey::step()
 {
     forms::Gui& gui = program_.gui;
     if (gui.ending())
         return false;
+    judge();
+    countReached();
     // A box on top: mostly answered, sometimes typed at or clicked around
     // (which its modality and the dispatcher must make harmless).
     if (QMessageBox* box = topBox(gui); box != nullptr && chance(70)) {
@@ -172,7 +297,26 @@ bool Monkey::step()
     const std::deque<Control>& controls = w->controls();
     if (controls.empty())
         return true;
-    const Control& c = controls[static_cast<std::size_t>(pick(static_cast<int>(controls.size())))];
+    const Control* target = &controls[static_cast<std::size_t>(pick(static_cast<int>(controls.size())))];
+    if (w == windows.back() && paymentStep(w->name()) && chance(40)) {
+        // On with the payment: one of its buttons.
+        std::vector<const Control*> buttons;
+        for (const Control& b : controls)
+            if (b.kind == ControlKind::Button &&
+                static_cast<QAbstractButton*>(b.widget)->text() != QLatin1String("Close Window"))
+                buttons.push_back(&b);
+        if (!buttons.empty())
+            target = buttons[static_cast<std::size_t>(pick(static_cast<int>(buttons.size())))];
+    }
+    if (w == windows.back() && target->kind != ControlKind::Browse && chance(50)) {
+        // A pick list on top: mostly a row picked from it, as a sale goes on.
+        for (std::string_view list : {"listserv", "listprod", "listcust"})
+            if (sameName(w->name(), list))
+                for (const Control& g : controls)
+                    if (g.kind == ControlKind::Browse)
+                        target = &g;
+    }
+    const Control& c = *target;
     QWidget* widget = c.widget;
     if (!widget->isVisible() || !widget->isEnabled())
         return true;
@@ -206,18 +350,54 @@ bool Monkey::step()
             return true;
         case ControlKind::Button:
         case ControlKind::CheckBox:
+            if (c.kind == ControlKind::Button && sameName(w->name(), "Makeappointment") && sameName(c.name, "enter")) {
+                bookingPressed_ = true;
+                const Control* field = w->findControl("dateentry");
+                bookingDate_ = field != nullptr ? static_cast<forms::DateBox*>(field->widget)->date() : QDate();
+                appointmentsBefore_ = program_.areas.area(store::tables::kAppointments.workArea).lastrec();
+            }
+            if (c.kind == ControlKind::Button && chance(40)) {
+                // As the window system delivers it, once or double-clicked.
+                mouseClick(widget, chance(40));
+                return true;
+            }
             static_cast<QAbstractButton*>(widget)->click();
             if (chance(25) && c.kind == ControlKind::Button)
-                static_cast<QAbstractButton*>(widget)->click();  // a double-click
+                static_cast<QAbstractButton*>(widget)->click();  // two presses a script makes
             return true;
         case ControlKind::Image:
+            if (chance(40)) {
+                mouseClick(widget, chance(40));
+                return true;
+            }
             static_cast<forms::PictureBox*>(widget)->click();
             if (chance(25))
                 static_cast<forms::PictureBox*>(widget)->click();
             return true;
-        case ControlKind::DatePicker:
-            static_cast<QDateEdit*>(widget)->setDate(QDate(2017, 9, 1).addDays(pick(60)));
+        case ControlKind::DatePicker: {
+            if (chance(40)) {
+                static_cast<forms::DateBox*>(widget)->setDate(QDate(2017, 9, 1).addDays(pick(60)));  // picked
+                return true;
+            }
+            // Typed digit by digit, after a click (which selects a date the
+            // program put there) or with the caret where it was.
+            if (chance(50))
+                mouseClick(widget, false);
+            else
+                widget->setFocus(Qt::TabFocusReason);
+            const std::string_view date = kDates[static_cast<std::size_t>(pick(kDates.size()))];
+            for (const char ch : date) {
+                QMetaObject::invokeMethod(
+                    &context_,
+                    [ch] {
+                        if (QWidget* focus = QApplication::focusWidget())
+                            sendKey(focus, ch == '/' ? int(Qt::Key_Slash) : int(ch), Qt::NoModifier,
+                                    QString(QLatin1Char(ch)));
+                    },
+                    Qt::QueuedConnection);
+            }
             return true;
+        }
         case ControlKind::MonthCalendar:
             static_cast<QCalendarWidget*>(widget)->setSelectedDate(QDate(2017, 9, 1).addDays(pick(60)));
             return true;
@@ -225,7 +405,8 @@ bool Monkey::step()
             auto* grid = static_cast<forms::BrowseGrid*>(widget);
             const std::int64_t rows = grid->rowCount();
             grid->setFocus();
-            const int what = pick(5);
+            const bool pickList = sameName(w->name(), "listserv") || sameName(w->name(), "listprod");
+            const int what = pickList && chance(60) ? 1 : pick(5);
             if (what == 0 && rows > 0) {
                 grid->highlightRow(pick(static_cast<int>(std::min<std::int64_t>(rows, 1000))));
             } else if (what == 1 && rows > 0) {

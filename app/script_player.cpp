@@ -6,7 +6,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -27,6 +26,7 @@
 #include "forms/browse_grid.h"
 #include "forms/browse_model.h"
 #include "forms/controls.h"
+#include "forms/date_box.h"
 #include "forms/form_window.h"
 #include "forms/program.h"
 #include "forms/program_ending.h"
@@ -247,7 +247,11 @@ void ScriptPlayer::step()
     if (gui.ending())
         return;
     if (gui.waitingForPrinter()) {
-        schedule(kPrintWaitRetryMs);  // not idle: the program waits for its printer
+        // Not idle: the program waits for its printer. The monkey's hands
+        // go on meanwhile, and what they do must come to nothing.
+        if (monkeyLeft_ > 0)
+            monkey_->pressDuringPrint();
+        schedule(kPrintWaitRetryMs);
         return;
     }
     // A loop told to end has not returned yet: the action that ended it
@@ -261,7 +265,7 @@ void ScriptPlayer::step()
             monkeyLeft_ = 1;  // nothing left to act on
         ++monkeyDone_;
         if (--monkeyLeft_ == 0)
-            std::cerr << "monkey: " << monkeyDone_ << " actions\n";
+            std::cerr << "monkey: " << monkey_->report() << "\nmonkey: " << monkeyDone_ << " actions\n";
         schedule(0);
         return;
     }
@@ -419,7 +423,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
         if (!date.isValid())
             throw ScriptFailure{inQuotes(w[3]) + " is not a date YYYY-MM-DD"};
         if (c.kind == ControlKind::DatePicker)
-            static_cast<QDateEdit*>(c.widget)->setDate(date);
+            static_cast<forms::DateBox*>(c.widget)->setDate(date);
         else if (c.kind == ControlKind::MonthCalendar)
             static_cast<QCalendarWidget*>(c.widget)->setSelectedDate(date);
         else

@@ -2,7 +2,6 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,7 +12,9 @@
 
 #include "core/error.h"
 #include "forms/browse_grid.h"
+#include "forms/date_box.h"
 #include "forms/numeric_filter.h"
+#include "forms/text_entry.h"
 #include "forms/value_text.h"
 
 namespace qor::forms {
@@ -40,6 +41,19 @@ NumericBox::NumericBox(QWidget* parent) : QLineEdit(parent)
 {
     setMaxLength(255);
     connect(this, &QLineEdit::textChanged, this, [this] { filterText(); });
+    first_click::watch(*this);
+}
+
+void NumericBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    first_click::focusIn(*this, *event);
+}
+
+void NumericBox::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    first_click::mousePressed(*this);
 }
 
 void NumericBox::filterText()
@@ -145,10 +159,19 @@ void PictureBox::paintEvent(QPaintEvent*)
     painter.drawPixmap(target, picture_);
 }
 
+void PictureBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressedAt_ = event->timestamp();
+}
+
 void PictureBox::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        clickPressedAt_ = std::exchange(pressedAt_, std::nullopt);
         click();
+        clickPressedAt_.reset();
+    }
 }
 
 // ------------------------------------------------------------ reading values
@@ -216,7 +239,7 @@ Value readControl(const Control& c)
         case ControlKind::Image:
             return Value{};
         case ControlKind::DatePicker:
-            return fromQDate(static_cast<QDateEdit*>(c.widget)->date());
+            return fromQDate(static_cast<DateBox*>(c.widget)->date());
         case ControlKind::MonthCalendar:
             return fromQDate(static_cast<QCalendarWidget*>(c.widget)->selectedDate());
         case ControlKind::RichEdit:
@@ -245,6 +268,7 @@ void writeControl(Control& c, std::string_view window, const Value& v, Date toda
             const QString shown = toQt(withoutTrailingBlanks(v.text()));
             if (box->text() != shown)
                 box->setText(shown);
+            first_click::programWrote(*box);
             return;
         }
         case ControlKind::NumericBox: {
@@ -254,6 +278,7 @@ void writeControl(Control& c, std::string_view window, const Value& v, Date toda
             const QString shown = toQt(shownNumber(v.number()));
             if (box->text() != shown)
                 box->setText(shown);
+            first_click::programWrote(*box);
             return;
         }
         case ControlKind::MaskedNumericBox:
@@ -269,7 +294,7 @@ void writeControl(Control& c, std::string_view window, const Value& v, Date toda
         case ControlKind::DatePicker: {
             if (!v.isDate())
                 wrongType(c, window, v);
-            auto* picker = static_cast<QDateEdit*>(c.widget);
+            auto* picker = static_cast<DateBox*>(c.widget);
             const QDate shown = toQDate(v.date().isEmpty() ? today : v.date());
             if (picker->date() != shown)
                 picker->setDate(shown);

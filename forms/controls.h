@@ -7,7 +7,8 @@
 //   numeric box    reads the number its text reads as (0 when empty or
 //                  unreadable); takes a number, shown as its number text
 //   masked box     reads the number shown; takes a number, shown through the mask
-//   date picker    reads the date shown; takes a date (empty: today)
+//   date picker    reads the date shown, empty while it holds no whole
+//                  date (date_box.h); takes a date (empty: today)
 //   month calendar reads the date shown; takes a date (empty: today)
 //   rich edit box  reads the whole text (lines joined by CR LF, as a memo
 //                  stores them); takes the whole text
@@ -21,8 +22,11 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/date.h"
 #include "core/value.h"
@@ -37,6 +41,10 @@ class Program;
 class NumericBox : public QLineEdit {
 public:
     explicit NumericBox(QWidget* parent);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void filterText();
@@ -74,13 +82,19 @@ public:
     void setClickAction(std::function<void()> action) { onClick_ = std::move(action); }
     bool hasPicture() const { return !picture_.isNull(); }
     void click();
+    // The window system's time of the mouse press behind the click now being
+    // made, once; none for a click the program makes (a script).
+    std::optional<std::uint64_t> takePressTime() { return std::exchange(clickPressedAt_, std::nullopt); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QPixmap picture_;
+    std::optional<std::uint64_t> pressedAt_;       // the button went down
+    std::optional<std::uint64_t> clickPressedAt_;  // of the click being made
     std::function<void()> onClick_;
 };
 

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyleHints>
 #include <iostream>
 
 #include "core/error.h"
@@ -23,6 +24,40 @@
 namespace qor::forms {
 
 namespace {
+
+// Discards the operator's input while the program waits for a printer:
+// presses, keys, wheel turns and shortcuts are eaten where they first enter
+// (the window), each press and key with a beep, so nothing clicked or typed
+// then is delivered afterwards. Moves, repaints and the window system's own
+// events go on.
+class InputDiscard : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+                QApplication::beep();
+                return true;
+            case QEvent::MouseButtonRelease:
+            case QEvent::KeyRelease:
+            case QEvent::Shortcut:
+            case QEvent::ShortcutOverride:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::InputMethod:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TabletPress:
+            case QEvent::TabletRelease:
+                return true;
+            default:
+                return false;
+        }
+    }
+};
 
 void bringToFront(QWidget& w)
 {
@@ -42,10 +77,21 @@ Gui::Gui(Program& program) : program_(program)
     program_.output.setPrintWaitHook([this] {
         if (QCoreApplication::instance() == nullptr)
             return;
-        ++printWaits_;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        --printWaits_;
+        printedInAction_ = true;
+        waitTurnForPrinter();
     });
+}
+
+void Gui::waitTurnForPrinter()
+{
+    // Input is taken off the window system's queue and eaten, not left
+    // there for the idle window to deliver once the printer is done.
+    ++printWaits_;
+    auto discard = std::make_unique<InputDiscard>();
+    QCoreApplication::instance()->installEventFilter(discard.get());
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::instance()->removeEventFilter(discard.get());
+    --printWaits_;
 }
 
 Value WindowValues::value(std::string_view control) const
@@ -288,8 +334,25 @@ void Gui::runLoop(bool activation, bool main, const std::function<void(QEventLoo
 
 // ----------------------------------------------------------- the dispatcher
 
-void Gui::post(Action action, std::string windowName, std::string source)
+bool Gui::newPress(const std::string& source, std::uint64_t pressedAt)
 {
+    const auto interval = static_cast<std::uint64_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    for (auto& [name, last] : lastPress_) {
+        if (name != source)
+            continue;
+        if (pressedAt >= last && pressedAt - last < interval)
+            return false;
+        last = pressedAt;
+        return true;
+    }
+    lastPress_.emplace_back(source, pressedAt);
+    return true;
+}
+
+void Gui::post(Action action, std::string windowName, std::string source, std::optional<std::uint64_t> pressedAt)
+{
+    if (pressedAt && !newPress(source, *pressedAt))
+        return;  // dropped: the second press of a double-click
     QMetaObject::invokeMethod(
         &context_,
         [this, action = std::move(action), windowName = std::move(windowName), source = std::move(source)] {
@@ -441,11 +504,17 @@ void Gui::runAction(const Action& action, std::string_view windowName, std::stri
             gui.sources_.pop_back();
         }
     } executing(*this, std::string(fallbackName));
+    const bool printedBefore = printedInAction_;
+    printedInAction_ = false;
     try {
         OperationScope scope(program_, action.operation.empty() ? std::string(fallbackName) : action.operation);
         action.run();
         // Back to the idle window: whatever the action changed is on the disk.
         program_.areas.commitAll();
+        // Input that arrived while the printer was waited for and has only
+        // now been read goes the way of the rest.
+        if (printedInAction_ && QCoreApplication::instance() != nullptr && !ending_)
+            waitTurnForPrinter();
     } catch (const ProgramEnding&) {
         program_.faultTrace.reset();
     } catch (const RuntimeError& e) {
@@ -454,6 +523,7 @@ void Gui::runAction(const Action& action, std::string_view windowName, std::stri
     } catch (const std::exception& e) {
         fail(std::string("Error ") + e.what());
     }
+    printedInAction_ = printedBefore;
     program_.thisWindow = saved;
 }
 

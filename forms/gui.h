@@ -38,6 +38,18 @@
 //    parks there, so the nested window's own buttons (and any other window's
 //    buttons) run; only its own source stays busy until it returns. A
 //    posted action whose window has been released meanwhile is dropped.
+//  - A double-click is one press: a press of a button or picture made by
+//    the operator (mouse, Space or Enter) within the desktop's double-click
+//    interval (QStyleHints::mouseDoubleClickInterval) of the last press of
+//    the same source that was taken is dropped, measured by the window
+//    system's own times of the two presses, so a press held back while the
+//    first one's action ran is still known for what it was. A press a
+//    script makes (no window-system time) is always taken.
+//  - While the program waits for a printer command the windows repaint,
+//    and mouse and key input is discarded with a beep, never delivered
+//    afterwards; input that arrived during the wait and is read only after
+//    it is discarded the same way before the action returns to the idle
+//    window.
 //  - runAction is the action boundary: it keeps the this-window name, puts
 //    the operation on the operation stack and turns a RuntimeError (or any
 //    std::exception) into the fatal-error report: error.log, tables closed,
@@ -59,6 +71,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,8 +160,11 @@ public:
 
     // --- the dispatcher (see the top of this header)
     // Queues `action` of `window`; `source` names the button, picture, menu
-    // item or grid it comes from ("customers.Addcust").
-    void post(Action action, std::string window, std::string source);
+    // item or grid it comes from ("customers.Addcust"). `pressedAt` is the
+    // window system's time (ms) of the operator's press that started it, when
+    // there was one: a second press of the same source within the
+    // double-click interval is dropped here.
+    void post(Action action, std::string window, std::string source, std::optional<std::uint64_t> pressedAt = {});
     // True while an action is executing (not parked in an activation loop).
     bool actionExecuting() const { return executing_ > 0; }
     // True while the innermost loop has been told to end and has not
@@ -216,6 +232,12 @@ private:
     // (a message box connects its answer to it).
     void runLoop(bool activation, bool main, const std::function<void(QEventLoop&)>& started = {});
     void dispatch(const Action& action, const std::string& window, const std::string& source);
+    // True (and the press remembered) when a press of `source` at `pressedAt`
+    // is a new press, false when it is the second half of a double-click.
+    bool newPress(const std::string& source, std::uint64_t pressedAt);
+    // One turn of a printer wait: repaints, timers and posted actions run
+    // (none may start), operator input is discarded.
+    void waitTurnForPrinter();
     QWidget* boxOwner() const;
 
     Program& program_;
@@ -234,6 +256,9 @@ private:
     bool failing_ = false;
     FailureReport failureReport_;
     int printWaits_ = 0;
+    bool printedInAction_ = false;  // the action executing waited for a printer
+    // The last press taken of each source, in the window system's time.
+    std::vector<std::pair<std::string, std::uint64_t>> lastPress_;
     int exitCode_ = 0;
 };
 

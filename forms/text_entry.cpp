@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QToolTip>
@@ -15,6 +16,7 @@
 #include <optional>
 
 #include "forms/code_page.h"
+#include "forms/date_box.h"
 #include "forms/form_window.h"
 #include "forms/numeric_filter.h"
 
@@ -44,8 +46,8 @@ std::string withoutColon(std::string caption)
     return caption;
 }
 
-// How the operator knows the box: the label on its left on the same line,
-// else the label just above it, else the control's own name.
+}  // namespace
+
 QString boxCaption(const QWidget& box)
 {
     const QVariant given = box.property("qorBoxCaption");
@@ -83,6 +85,8 @@ QString boxCaption(const QWidget& box)
         return toQt(self->name);
     return toQt(withoutColon(fromQt(label->text()))).trimmed();
 }
+
+namespace {
 
 QString unheldMessage(const QWidget& box, const QString& character)
 {
@@ -153,10 +157,16 @@ private:
     TextBox& box_;
 };
 
-// The hint beside a box. A child of the box, so it goes with it.
+// The hint beside a box. A child of the box, so it goes with it. It never
+// takes the mouse: a click on it goes to what lies beneath (a grid row
+// below a cell being edited), the window system letting it through or the
+// hint handing it on as it goes, and the first press anywhere but its box
+// hides it. It stays inside its box's window: below the box when there is
+// room, else above it, never wider than the window.
 class RefusalHint : public QLabel {
 public:
-    explicit RefusalHint(QWidget& box) : QLabel(&box, Qt::ToolTip | Qt::FramelessWindowHint), timer_(this)
+    explicit RefusalHint(QWidget& box)
+        : QLabel(&box, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput), box_(box), timer_(this)
     {
         setObjectName(QString::fromLatin1(kHintName));
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -170,19 +180,72 @@ public:
         connect(&timer_, &QTimer::timeout, this, &QWidget::hide);
     }
 
-    void showAt(QWidget& box, const QString& message)
+    void showAt(const QString& message)
     {
         setText(message);
-        // As wide as the text up to a readable line, then wrapped.
-        const int wide = std::min(kHintWidth, fontMetrics().horizontalAdvance(message) + 2 * margin() + 4);
-        resize(wide, heightForWidth(wide));
-        move(box.mapToGlobal(QPoint(0, box.height() + 2)));
+        const QWidget& window = *box_.window();
+        const QRect bounds(window.mapToGlobal(QPoint(0, 0)), window.size());
+        // As wide as the text up to a readable line, then wrapped, and
+        // never wider than the window.
+        const int wide = std::min({kHintWidth, fontMetrics().horizontalAdvance(message) + 2 * margin() + 4,
+                                   std::max(bounds.width() - 4, 40)});
+        const int high = heightForWidth(wide);
+        resize(wide, high);
+        const QPoint at = box_.mapToGlobal(QPoint(0, 0));
+        int x = std::clamp(at.x(), bounds.left() + 2, std::max(bounds.right() - wide - 1, bounds.left() + 2));
+        int y = at.y() + box_.height() + 2;
+        if (y + high > bounds.bottom())
+            y = at.y() - high - 2;  // no room below: above the box
+        y = std::clamp(y, bounds.top() + 2, std::max(bounds.bottom() - high - 1, bounds.top() + 2));
+        move(x, y);
         show();
         raise();
+        qApp->installEventFilter(this);
         timer_.start(kHintMilliseconds);
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && isVisible()) {
+            // Seen once as the window's and then as the widget's: the widget
+            // pressed tells whether it was the hint's own box.
+            const auto* pressed = qobject_cast<QWidget*>(watched);
+            if (pressed != nullptr && pressed != &box_ && !box_.isAncestorOf(pressed))
+                hide();
+        }
+        return false;
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        // A window system that gave the press to the hint after all: the
+        // hint goes, and the click is handed to the widget beneath it.
+        const QPointF global = event->globalPosition();
+        hide();
+        QWidget* beneath = QApplication::widgetAt(global.toPoint());
+        if (beneath == nullptr || beneath == this)
+            return;
+        QPointer<QWidget> guard(beneath);
+        const QPointF local = beneath->mapFromGlobal(global);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, event->button(), event->buttons(),
+                          event->modifiers());
+        press.setTimestamp(event->timestamp());
+        QCoreApplication::sendEvent(beneath, &press);
+        if (guard) {
+            QMouseEvent release(QEvent::MouseButtonRelease, local, global, event->button(), Qt::NoButton,
+                                event->modifiers());
+            release.setTimestamp(event->timestamp());
+            QCoreApplication::sendEvent(beneath, &release);
+        }
+    }
+    void hideEvent(QHideEvent* event) override
+    {
+        qApp->removeEventFilter(this);
+        QLabel::hideEvent(event);
+    }
+
 private:
+    QWidget& box_;
     QTimer timer_;
 };
 
@@ -198,7 +261,7 @@ void showRefusal(QWidget& box, const QString& message)
     auto* hint = box.findChild<RefusalHint*>(QString::fromLatin1(kHintName), Qt::FindDirectChildrenOnly);
     if (hint == nullptr)
         hint = new RefusalHint(box);
-    hint->showAt(box, message);
+    hint->showAt(message);
 }
 
 QString shownRefusal()
@@ -209,6 +272,40 @@ QString shownRefusal()
     return {};
 }
 
+// ------------------------------------------------------------ first click
+
+namespace first_click {
+
+namespace {
+constexpr const char* kChanged = "qorOperatorChanged";   // the operator has changed the text
+constexpr const char* kSelectNext = "qorSelectOnPress";  // the focus came with this press
+}  // namespace
+
+void watch(QLineEdit& box)
+{
+    QObject::connect(&box, &QLineEdit::textEdited, &box, [&box] { box.setProperty(kChanged, true); });
+}
+
+void focusIn(QLineEdit& box, const QFocusEvent& event)
+{
+    box.setProperty(kSelectNext, event.reason() == Qt::MouseFocusReason && !box.property(kChanged).toBool());
+}
+
+void mousePressed(QLineEdit& box)
+{
+    // The press that brought the focus put the caret where it landed.
+    if (box.property(kSelectNext).toBool())
+        box.selectAll();
+    box.setProperty(kSelectNext, false);
+}
+
+void programWrote(QLineEdit& box)
+{
+    box.setProperty(kChanged, false);
+}
+
+}  // namespace first_click
+
 // ------------------------------------------------------------------ text box
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
@@ -216,6 +313,13 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
     setMaxLength(255);
     setValidator(new OneLineRule(*this));
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { held_ = text; });
+    first_click::watch(*this);
+}
+
+void TextBox::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    first_click::mousePressed(*this);
 }
 
 void TextBox::focusInEvent(QFocusEvent* event)
@@ -231,6 +335,7 @@ void TextBox::focusInEvent(QFocusEvent* event)
     if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason ||
         (first && reason != Qt::MouseFocusReason))
         selectAll();
+    first_click::focusIn(*this, *event);
 }
 
 // ------------------------------------------------------------- rich edit box
@@ -275,6 +380,10 @@ void RichEditBox::insertFromMimeData(const QMimeData* source)
 
 void typeInto(QWidget* box, const QString& text)
 {
+    if (auto* date = dynamic_cast<DateBox*>(box)) {
+        date->typeText(text);
+        return;
+    }
     if (auto* rich = qobject_cast<QPlainTextEdit*>(box)) {
         rich->setFocus();
         auto* own = dynamic_cast<RichEditBox*>(rich);

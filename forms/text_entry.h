@@ -20,8 +20,12 @@
 //  - A text box selects its whole text when it first takes the focus other
 //    than by a click (its window's activation), and whenever Tab, Back-tab
 //    or a shortcut brings the focus, so the first key typed replaces what
-//    it opened with, as native edit boxes do. A click places the caret; the
-//    window coming back to the front keeps the caret where it was.
+//    it opened with, as native edit boxes do. The click that brings the
+//    focus selects it too as long as the box holds what the program put
+//    there (the operator has not changed it): a Quantity of 1 clicked and
+//    typed over becomes what was typed. Once the operator has changed it a
+//    click places the caret; the window coming back to the front keeps the
+//    caret where it was. Numeric boxes and date boxes do the same.
 //  - Text set by the program (control values, captions) comes from the
 //    tables' bytes and so always fits; it is shown on one line in a
 //    one-line box all the same.
@@ -49,6 +53,7 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     bool numbersOnly_ = false;
@@ -70,6 +75,22 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 };
+
+// The first click into a one-line box that holds the program's text selects
+// it (see above). A box calls focusIn and mousePressed after its own
+// handling of those events; every box notes the operator's edits through
+// textEdited, and writeControl calls programWrote after it sets a text.
+namespace first_click {
+void watch(QLineEdit& box);  // connects textEdited
+void focusIn(QLineEdit& box, const QFocusEvent& event);
+void mousePressed(QLineEdit& box);
+void programWrote(QLineEdit& box);
+}  // namespace first_click
+
+// How the operator knows a box: the label on its left on the same line,
+// else the label just above it (a grid column's header for a grid editor),
+// else the control's own name.
+QString boxCaption(const QWidget& box);
 
 // Beeps and shows `message` in the refusal hint at `box`.
 void showRefusal(QWidget& box, const QString& message);

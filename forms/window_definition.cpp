@@ -2,16 +2,20 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "core/error.h"
 #include "forms/browse_grid.h"
 #include "forms/controls.h"
+#include "forms/date_box.h"
 #include "forms/form_window.h"
 #include "forms/gui.h"
 #include "forms/program.h"
@@ -50,22 +54,44 @@ Qt::Alignment horizontal(Align a)
 }
 
 // A button that Enter (either key) presses while it has the focus, as
-// Space does.
+// Space does. It knows the window system's time of the operator's press
+// that made the click (the mouse button, Space or Enter going down), so the
+// dispatcher can tell a double-click from two presses; a click made by the
+// program itself (a script) has none.
 class FormButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
+    // The time of the press behind the click now being made, once.
+    std::optional<std::uint64_t> takePressTime() { return std::exchange(pressedAt_, std::nullopt); }
+
 protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        pressedAt_ = event->timestamp();
+        QPushButton::mousePressEvent(event);
+    }
     void keyPressEvent(QKeyEvent* event) override
     {
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat()) {
             event->accept();
+            pressedAt_ = event->timestamp();
             click();
             return;
         }
+        if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+            pressedAt_ = event->timestamp();
         QPushButton::keyPressEvent(event);
     }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        pressedAt_.reset();  // a press let go elsewhere made no click
+        QPushButton::focusOutEvent(event);
+    }
+
+private:
+    std::optional<std::uint64_t> pressedAt_;
 };
 
 QRect place(const Box& box, int defaultWidth, int defaultHeight)
@@ -150,8 +176,9 @@ WindowDefinition& WindowDefinition::button(std::string_view name, Box box, std::
     Gui& gui = gui_;
     const std::string windowName = window_->name();
     const std::string fallback = windowName + "." + std::string(name);
-    QObject::connect(button, &QPushButton::clicked, button,
-                     [&gui, windowName, fallback, action] { gui.post(action, windowName, fallback); });
+    QObject::connect(button, &QPushButton::clicked, button, [&gui, button, windowName, fallback, action] {
+        gui.post(action, windowName, fallback, button->takePressTime());
+    });
     window_->addControl(name, ControlKind::Button, button);
     return *this;
 }
@@ -182,7 +209,9 @@ WindowDefinition& WindowDefinition::image(std::string_view name, Box box, std::s
         Gui& gui = gui_;
         const std::string windowName = window_->name();
         const std::string fallback = windowName + "." + std::string(name);
-        picture->setClickAction([&gui, windowName, fallback, onClick] { gui.post(onClick, windowName, fallback); });
+        picture->setClickAction([&gui, picture, windowName, fallback, onClick] {
+            gui.post(onClick, windowName, fallback, picture->takePressTime());
+        });
         picture->setCursor(Qt::PointingHandCursor);
     }
     window_->addControl(name, ControlKind::Image, picture);
@@ -194,9 +223,7 @@ WindowDefinition& WindowDefinition::datePicker(std::string_view name, Box box, D
     if (window_ == nullptr)
         return *this;
     window_->checkNewName(name);
-    auto* picker = new QDateEdit(window_->clientArea());
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    auto* picker = new DateBox(window_->clientArea());
     picker->setDate(qdate(initial.isEmpty() ? gui_.program().clock.now().date : initial));
     picker->setGeometry(place(box, 120, 24));
     applyStyle(picker, style);

@@ -1,5 +1,7 @@
 #include "service/appointment_book.h"
 
+#include "forms/date_box.h"
+#include "forms/form_window.h"
 #include "forms/program.h"
 #include "forms/window_definition.h"
 #include "store/table_layouts.h"
@@ -35,12 +37,18 @@ void MAKEAPPT(forms::Program& p)
 
 void ENTERAPPT(forms::Program& p)
 {
+    // A date field that holds no whole date (typed only in part) books
+    // nothing: the operator is shown it, and no other date is stored.
+    const Value date = p.gui.value(kBooking, "dateentry");
+    if (date.date().isEmpty()) {
+        static_cast<forms::DateBox*>(p.gui.control(kBooking, "dateentry").widget)->refuseIncomplete();
+        return;
+    }
     store::WorkAreas& a = p.areas;
     a.DBSELECTAREA(store::tables::kAppointments.workArea);
     a.DBAPPEND();
     a.assignByAlias(store::tables::kAppointments.alias, "TIME", p.gui.value(kBooking, "Time"));
-    a.assignByAlias(store::tables::kAppointments.alias, "DATE",
-                    Value(p.output.DTOC(p.gui.value(kBooking, "dateentry"))));
+    a.assignByAlias(store::tables::kAppointments.alias, "DATE", Value(p.output.DTOC(date)));
     a.assignByAlias(store::tables::kAppointments.alias, "CUSTOMER", p.gui.value(kBooking, "custname"));
     p.gui.release(kBooking);
     a.ORDLISTREBUILD();
