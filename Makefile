@@ -63,11 +63,12 @@ bench: deps
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_FUZZ=ON -DQOR_SANITIZE=ON -DQOR_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_table fuzz_journal fuzz_store_ops
-	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/corpus-journal $(FUZZ_BUILD)/corpus-store-ops
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_table fuzz_journal fuzz_store_ops fuzz_archive
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/corpus-journal $(FUZZ_BUILD)/corpus-store-ops $(FUZZ_BUILD)/corpus-archive
 	$(FUZZ_BUILD)/fuzz/fuzz_table $(FUZZ_BUILD)/corpus fuzz/corpus -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=1024
 	$(FUZZ_BUILD)/fuzz/fuzz_journal $(FUZZ_BUILD)/corpus-journal -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=1024
 	$(FUZZ_BUILD)/fuzz/fuzz_store_ops $(FUZZ_BUILD)/corpus-store-ops -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=1024
+	$(FUZZ_BUILD)/fuzz/fuzz_archive $(FUZZ_BUILD)/corpus-archive fuzz/corpus-archive -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048
 
 # The long crash runs: CRASH_KILLS random kills over every writing action,
 # then the power-cut states of CRASH_POINTS moments of one logged run (see

@@ -17,6 +17,7 @@ packages=(
   cups cups-client
   e2fsprogs mount
   strace
+  ntfs-3g
 )
 
 missing=()

@@ -48,7 +48,8 @@ Table::Table(LockedFile file, std::filesystem::path path, TableHeader header, st
 
 Table::~Table() = default;
 
-std::unique_ptr<Table> Table::open(const std::filesystem::path& path, std::string name, LockedFile::Access access)
+std::unique_ptr<Table> Table::open(const std::filesystem::path& path, std::string name, LockedFile::Access access,
+                                   const std::filesystem::path& memoAt)
 {
     LockedFile file;
     int osError = 0;
@@ -70,8 +71,11 @@ std::unique_ptr<Table> Table::open(const std::filesystem::path& path, std::strin
 
     std::unique_ptr<MemoFile> memo;
     if (reading.header->memo != MemoKind::None) {
-        std::filesystem::path memoPath = path;
-        memoPath.replace_extension(memoExtension(reading.header->memo));
+        std::filesystem::path memoPath = memoAt;
+        if (memoPath.empty()) {
+            memoPath = path;
+            memoPath.replace_extension(memoExtension(reading.header->memo));
+        }
         std::filesystem::path memoName = name;
         memoName.replace_extension(memoExtension(reading.header->memo));
         memo = MemoFile::open(memoPath, memoName.string(), reading.header->memo, access);

@@ -63,8 +63,12 @@ public:
     // the program passed, ".dbf" added). nullptr when the table or its memo
     // file is in use; throws for every other failure (a FIFO, a folder or a
     // device is DBFNTX/1001 at once). Exclusive openings mend (see above).
+    // The memo file is the one beside the table (its extension changed),
+    // or `memoPath` when given (a table checked where it is no file of a
+    // folder, such as a backup held in memory).
     static std::unique_ptr<Table> open(const std::filesystem::path& path, std::string name,
-                                       LockedFile::Access access = LockedFile::Access::Exclusive);
+                                       LockedFile::Access access = LockedFile::Access::Exclusive,
+                                       const std::filesystem::path& memoPath = {});
     // Creates a new, empty table (and its empty memo file when memo is not
     // None). Never replaces a file: an existing one is DBFNTX/1004.
     static void create(const std::filesystem::path& path, MemoKind memo, const std::vector<FieldInfo>& fields);

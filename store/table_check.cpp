@@ -62,13 +62,15 @@ std::string numberProblem(std::string_view stored)
 
 }  // namespace
 
-CheckReport checkTable(const std::filesystem::path& path)
+CheckReport checkTable(const std::filesystem::path& path, std::string name, const std::filesystem::path& memoPath,
+                       std::size_t maxProblems)
 {
     CheckReport report;
-    const std::string name = path.filename().string();
+    if (name.empty())
+        name = path.filename().string();
     std::unique_ptr<Table> table;
     try {
-        table = Table::open(path, name, kReading);
+        table = Table::open(path, name, kReading, memoPath);
     } catch (const RuntimeError& e) {
         report.status = CheckReport::Status::Unreadable;
         report.problems.push_back(e.message());
@@ -91,34 +93,45 @@ CheckReport checkTable(const std::filesystem::path& path)
                                     : std::string("not a record")) +
                                "; the program cuts them off when it next opens the table");
     }
+    // A problem's text is made only while it is still listed.
+    const auto found = [&](auto&& text) {
+        if (report.problems.size() < maxProblems)
+            report.problems.push_back(text());
+        else
+            ++report.unlisted;
+    };
     try {
         for (std::int64_t recno = 1; recno <= table->recordCount(); ++recno) {
+            if (maxProblems != SIZE_MAX && report.unlisted >= maxProblems) {
+                report.stoppedEarly = true;
+                break;
+            }
             const std::string_view record = table->record(recno);
-            const std::string at = "record " + std::to_string(recno);
+            const auto at = [recno] { return "record " + std::to_string(recno); };
             if (record.front() != kLiveMark && record.front() != kDeletedMark)
-                report.problems.push_back(at + ": deletion mark is neither blank nor *");
+                found([&] { return at() + ": deletion mark is neither blank nor *"; });
             for (int i = 0; i < static_cast<int>(table->fields().size()); ++i) {
                 const FieldInfo& f = table->fields()[static_cast<std::size_t>(i)];
                 const std::string_view stored = table->storedField(record, i);
-                const std::string where = at + " field " + f.name + ": ";
+                const auto where = [&] { return at() + " field " + f.name + ": "; };
                 switch (f.type) {
                     case FieldType::Numeric:
-                        if (const std::string why = numberProblem(stored); !why.empty())
-                            report.problems.push_back(where + why);
+                        if (!isWellFormedNumber(stored))
+                            found([&] { return where() + numberProblem(stored); });
                         break;
                     case FieldType::Date:
                         if (!isStoredDate(stored))
-                            report.problems.push_back(where + "not a date");
+                            found([&] { return where() + "not a date"; });
                         break;
                     case FieldType::Logical:
                         if (!isStoredLogical(stored.front()))
-                            report.problems.push_back(where + "not a logical");
+                            found([&] { return where() + "not a logical"; });
                         break;
                     case FieldType::Memo:
                         try {
                             (void)table->memoText(stored);
                         } catch (const RuntimeError& e) {
-                            report.problems.push_back(where + "bad memo pointer (" + e.message() + ")");
+                            found([&] { return where() + "bad memo pointer (" + e.message() + ")"; });
                         }
                         break;
                     case FieldType::Character:
@@ -127,7 +140,7 @@ CheckReport checkTable(const std::filesystem::path& path)
             }
         }
     } catch (const RuntimeError& e) {
-        report.problems.push_back(e.message());  // the file changed or failed under the reading
+        found([&] { return e.message(); });  // the file changed or failed under the reading
     }
     return report;
 }

@@ -29,9 +29,18 @@ struct CheckReport {
     std::vector<std::string> problems;  // empty when the table is sound
     std::vector<std::string> notes;     // harmless findings
     std::int64_t records = 0;
+    std::uint64_t unlisted = 0;  // problems found past maxProblems
+    bool stoppedEarly = false;   // the scan stopped before the last record
 };
 
-// Never throws for a damaged or unreadable file: that is reported.
-CheckReport checkTable(const std::filesystem::path& path);
+// Never throws for a damaged or unreadable file: that is reported. `name`
+// is how the report names the table (its file name when empty), `memoPath`
+// its memo file when that is not the one beside it (see Table::open).
+// At most `maxProblems` problems are listed; past them the scan goes on
+// counting (`unlisted`) until `maxProblems` more, then stops (`stoppedEarly`),
+// so a table that is damaged throughout (a sparse file of zeros) is told in
+// seconds, not line by line for minutes.
+CheckReport checkTable(const std::filesystem::path& path, std::string name = {},
+                       const std::filesystem::path& memoPath = {}, std::size_t maxProblems = SIZE_MAX);
 
 }  // namespace qor::store

@@ -1,22 +1,21 @@
-// qortool backup, verify and restore.
+// qortool backup: one archive of a working folder, and the old ones pruned.
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <optional>
 #include <stdexcept>
 
-#include "core/clock.h"
 #include "store/folder_lock.h"
 #include "store/journal.h"
-#include "store/locked_file.h"
 #include "store/table_check.h"
 #include "tools/backup_archive.h"
+#include "tools/backup_names.h"
 #include "tools/commands.h"
+#include "tools/file_moves.h"
+#include "tools/os_words.h"
+#include "tools/tool_files.h"
 
 namespace qor::tools {
 namespace {
@@ -29,118 +28,60 @@ bool isTable(const std::filesystem::path& relative)
     return extension == ".dbf";
 }
 
-// The folder as an absolute path without a trailing separator, so its name
-// and the folder beside it are known.
-std::filesystem::path plainFolder(const std::filesystem::path& folder)
+// The journal left out of every archive: idle or finished (its actions are
+// all in the tables) or torn (its action never happened), it holds nothing
+// the tables lack, and an archive carrying one would not restore.
+bool leftOut(const std::filesystem::path& relative)
 {
-    std::filesystem::path p = std::filesystem::absolute(folder).lexically_normal();
-    if (p.filename().empty() && p.has_parent_path() && p != p.root_path())
-        p = p.parent_path();
-    return p;
+    return relative == store::kJournalFileName;
 }
 
-std::string two(int n)
+// Writes the archive to a partial file beside `archive` and gives it that
+// name; a name taken meanwhile (another backup in the same second) gives
+// the next free one when `renameable`. Returns the name it got.
+std::filesystem::path writeInPlace(const std::filesystem::path& folder,
+                                   const std::vector<std::filesystem::path>& contents,
+                                   const std::set<std::string>& damaged, std::filesystem::path archive, bool renameable,
+                                   std::vector<ArchiveMember>& members)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", n);
-    return text;
-}
-
-std::filesystem::path defaultArchive(const std::filesystem::path& folder)
-{
-    const Moment now = Clock::fromEnvironment().now();
-    const int minutes = now.secondsOfDay / 60;
-    const std::string stamp = now.date.toStored() + "-" + two(minutes / 60) + two(minutes % 60);
-    return folder.parent_path() / (folder.filename().string() + "-" + stamp + ".tar.zst");
-}
-
-std::string inUseFolderLine(const std::filesystem::path& folder)
-{
-    return folder.string() + ": in use (the program has this working folder open); close it there and try again";
-}
-
-// Renames without replacing what is there (false with errno EEXIST), or
-// swaps the two names atomically.
-bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
-}
-bool exchange(const std::filesystem::path& a, const std::filesystem::path& b)
-{
-    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
-}
-
-// Every table of an extracted archive checked; the problems, each naming
-// the table. A table the manifest says was archived damaged is told as a
-// note instead.
-std::vector<std::string> checkTables(const std::filesystem::path& archive, const Extraction& extraction,
-                                     const std::filesystem::path& folder, std::ostream& out, int& tables)
-{
-    std::vector<std::string> problems;
-    for (const ArchiveMember& member : extraction.members) {
-        if (member.folder || !isTable(member.path))
-            continue;
-        ++tables;
-        const store::CheckReport report = store::checkTable(folder / member.path);
-        if (report.problems.empty() && report.status == store::CheckReport::Status::Checked)
-            continue;
-        if (extraction.damaged.count(member.path)) {
-            out << archive.string() << ": " << member.path << ": damaged, archived so with --force\n";
-            continue;
+    const std::filesystem::path partial = archive.string() + ".partial-" + std::to_string(::getpid());
+    struct Partial {
+        std::filesystem::path path;
+        ~Partial()
+        {
+            if (!path.empty())
+                ::unlink(path.c_str());
         }
-        for (const std::string& problem : report.problems)
-            problems.push_back(archive.string() + ": " + member.path + ": " + problem);
-        if (report.problems.empty())
-            problems.push_back(archive.string() + ": " + member.path + ": cannot be checked");
+    } cleanUp{partial};
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw osError(partial, "be made", errno);
+    try {
+        members = writeArchive(fd, folder, contents, damaged, archive, nowSeconds());
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
-    return problems;
-}
-
-// Reads the archive into `into` and checks it whole: its manifest and every
-// table. True when it is sound; the problems are on `err`.
-bool extractAndCheck(const std::filesystem::path& archive, const std::filesystem::path& into, bool durable,
-                     std::ostream& out, std::ostream& err, std::size_t& files, int& tables)
-{
-    Extraction extraction = extractArchive(archive, into, durable);
-    std::vector<std::string> problems = std::move(extraction.problems);
-    if (problems.empty())
-        problems = checkTables(archive, extraction, into, out, tables);
-    for (const std::string& problem : problems)
-        err << problem << '\n';
-    files = 0;
-    for (const ArchiveMember& m : extraction.members)
-        files += m.folder ? 0 : 1;
-    return problems.empty();
-}
-
-// A temporary folder that is removed (with what it holds) unless released.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(std::filesystem::path path) : path_(std::move(path)) {}
-    ~ScratchFolder()
-    {
-        if (!path_.empty()) {
-            std::error_code ec;
-            std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                         ec);
-            std::filesystem::remove_all(path_, ec);
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw osError(archive, "be written", error);
+    }
+    if (::close(fd) != 0)
+        throw osError(archive, "be written", errno);
+    for (int attempt = 0;; ++attempt) {
+        try {
+            putInPlace(partial, archive);
+            break;
+        } catch (const std::runtime_error&) {
+            if (!renameable || attempt >= 100 || !std::filesystem::exists(std::filesystem::symlink_status(archive)))
+                throw;
+            archive = freeName(archive.parent_path(), archive.stem().stem().string(), ".tar.zst");
         }
     }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    void release() { path_.clear(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::filesystem::path makeTempFolder(const std::filesystem::path& pattern)
-{
-    std::string text = pattern.string() + "XXXXXX";
-    if (::mkdtemp(text.data()) == nullptr)
-        throw std::runtime_error(pattern.parent_path().string() + ": cannot make a folder: " + std::strerror(errno));
-    return text;
+    cleanUp.path.clear();
+    syncFolderOrThrow(archive.parent_path());
+    return archive;
 }
 
 }  // namespace
@@ -151,21 +92,66 @@ std::filesystem::path makeTempFolder(const std::filesystem::path& pattern)
 //   2. no pending journal: the tables may hold half an action;
 //   3. every table checked; a damaged one stops the backup unless --force;
 //   4. the archive written to ARCHIVE.partial-PID beside it, synced;
-//   5. renamed to ARCHIVE (never over an existing file), the folder synced.
+//   5. given its name (never over an existing file), the folder synced;
+//   6. with --keep N, the folder's archives in DIR but the N newest removed.
 // A backup cut off before step 5 leaves only the .partial file.
-int backup(const std::filesystem::path& folderArgument, const std::filesystem::path& archiveArgument, bool force,
-           std::ostream& out, std::ostream& err)
+int backup(const BackupRequest& request, std::ostream& out, std::ostream& err)
 {
-    const std::filesystem::path folder = plainFolder(folderArgument);
-    std::filesystem::path partial;
+    const std::filesystem::path folder = plainFolder(request.folder);
     try {
         if (!std::filesystem::is_directory(folder)) {
             err << folder.string() << ": no working folder there\n";
             return kExitUnreadable;
         }
+        // A name that is no folder and no archive's name (one ending in
+        // .tar.zst) is a folder that is missing: a stick that is not
+        // mounted, where the nightly backup must not make a file of that
+        // name in its place.
+        const std::string given = request.archive.string();
+        if (!given.empty() && !std::filesystem::is_directory(request.archive) &&
+            (given.back() == '/' || !given.ends_with(".tar.zst"))) {
+            err << plainFolder(request.archive).string()
+                << ": no such folder (is the disk or stick mounted?); an archive's own name ends in .tar.zst\n";
+            return kExitUnreadable;
+        }
+        // Where the archive goes: a folder gets a new archive named after
+        // the working folder and the moment; any other name is the archive.
+        std::filesystem::path archive;
+        std::filesystem::path intoFolder;
+        if (request.archive.empty()) {
+            archive = folder.parent_path() / (folder.filename().string() + "-" + nowStamp().substr(0, 13) + ".tar.zst");
+        } else if (std::filesystem::is_directory(request.archive)) {
+            intoFolder = plainFolder(request.archive);
+        } else {
+            archive = std::filesystem::absolute(request.archive).lexically_normal();
+            if (!std::filesystem::is_directory(archive.parent_path())) {
+                err << archive.parent_path().string() << ": no such folder (is the disk or stick mounted?)\n";
+                return kExitUnreadable;
+            }
+        }
+        // Archives inside the folder would be archived the next night, and
+        // the next, each backup holding all the ones before it.
+        const std::filesystem::path destination = intoFolder.empty() ? archive.parent_path() : intoFolder;
+        const auto [end, at] = std::mismatch(folder.begin(), folder.end(), destination.begin(), destination.end());
+        if (end == folder.end()) {
+            err << destination.string() << ": inside the working folder " << folder.string()
+                << "; back up to another disk or folder\n";
+            return kExitUsage;
+        }
+        if (request.keep && intoFolder.empty()) {
+            err << "qortool backup: --keep needs a folder to back up into (qortool backup FOLDER DIR --keep N)\n";
+            return kExitUsage;
+        }
+        if (!archive.empty() && std::filesystem::exists(std::filesystem::symlink_status(archive))) {
+            err << archive.string() << ": exists; give another archive name, or a folder to back up into\n";
+            return kExitUnreadable;
+        }
+
         store::FolderLock lock(folder);
         if (!lock.held()) {
-            err << inUseFolderLine(folder) << '\n';
+            err << folder.string()
+                << ": in use (the program has this working folder open); a backup needs it closed: back up after "
+                   "\"shut down software\", or let the program back up at closing time\n";
             return kExitInUse;
         }
         // A journal whose actions are all in the tables (or that never
@@ -175,13 +161,14 @@ int backup(const std::filesystem::path& folderArgument, const std::filesystem::p
                 << ") is pending; start the program once on this folder to finish it, then back up again\n";
             return kExitUnreadable;
         }
-        const std::vector<std::filesystem::path> contents = folderContents(folder);
+        std::vector<std::filesystem::path> contents = folderContents(folder);
+        std::erase_if(contents, leftOut);
         std::set<std::string> damaged;
         for (const std::filesystem::path& relative : contents) {
             if (!isTable(relative) || !std::filesystem::is_regular_file(folder / relative))
                 continue;
             const std::string name = relative.generic_string();
-            const store::CheckReport report = store::checkTable(folder / relative);
+            const store::CheckReport report = store::checkTable(folder / relative, {}, {}, 20);
             if (report.status == store::CheckReport::Status::InUse) {
                 err << inUseLine(name) << '\n';
                 return kExitInUse;
@@ -189,39 +176,24 @@ int backup(const std::filesystem::path& folderArgument, const std::filesystem::p
             if (report.problems.empty())
                 continue;
             for (const std::string& problem : report.problems)
-                err << name << ": " << problem << '\n';
+                err << name << ": " << storeLineInWords(problem) << '\n';
+            if (report.unlisted > 0)
+                err << name << ": and " << (report.stoppedEarly ? "more than " : "") << report.unlisted
+                    << " more problems\n";
             damaged.insert(name);
         }
-        if (!damaged.empty() && !force) {
+        if (!damaged.empty() && !request.force) {
             err << folder.string() << ": damaged tables; the backup stops (--force archives them as they are)\n";
             return kExitUnreadable;
         }
         for (const std::string& name : damaged)
             err << name << ": damaged, archived anyway (--force)\n";
 
-        const std::filesystem::path archive =
-            archiveArgument.empty() ? defaultArchive(folder) : std::filesystem::absolute(archiveArgument);
-        if (std::filesystem::exists(std::filesystem::symlink_status(archive))) {
-            err << archive.string() << ": exists; give another archive name\n";
-            return kExitUnreadable;
-        }
-        partial = archive.string() + ".partial-" + std::to_string(::getpid());
-        const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0)
-            throw std::runtime_error(partial.string() + ": cannot be made: " + std::strerror(errno));
+        const bool named = archive.empty();
+        if (named)
+            archive = freeName(intoFolder, folder.filename().string() + "-" + nowStamp(), ".tar.zst");
         std::vector<ArchiveMember> members;
-        try {
-            members = writeArchive(fd, folder, contents, damaged);
-        } catch (...) {
-            ::close(fd);
-            throw;
-        }
-        if (::fsync(fd) != 0 || ::close(fd) != 0)
-            throw std::runtime_error(partial.string() + ": cannot be written: " + std::strerror(errno));
-        if (!renameNoReplace(partial, archive))
-            throw std::runtime_error(archive.string() + ": cannot be put in place: " + std::strerror(errno));
-        partial.clear();
-        store::syncFolder(archive.parent_path());
+        archive = writeInPlace(folder, contents, damaged, archive, named, members);
         std::size_t files = 0;
         std::uint64_t bytes = 0;
         for (const ArchiveMember& m : members) {
@@ -229,120 +201,26 @@ int backup(const std::filesystem::path& folderArgument, const std::filesystem::p
             bytes += m.size;
         }
         out << "backed up " << files << " files (" << bytes << " bytes) to " << archive.string() << '\n';
+
+        if (request.keep) {
+            // Oldest first; the one just made is among the newest.
+            const std::vector<std::filesystem::path> archives = archivesOf(intoFolder, folder.filename().string());
+            const std::size_t keep = static_cast<std::size_t>(*request.keep);
+            for (std::size_t i = 0; i + keep < archives.size(); ++i) {
+                if (archives[i] == archive)
+                    continue;
+                if (::unlink(archives[i].c_str()) != 0)
+                    throw osError(archives[i], "be removed", errno);
+                out << "removed the older backup " << archives[i].string() << '\n';
+            }
+            syncFolderOrThrow(intoFolder);
+        }
         return kExitDone;
+    } catch (const std::filesystem::filesystem_error& e) {
+        err << "qortool backup: " << filesystemLine(e) << '\n';
+        return kExitUnreadable;
     } catch (const std::exception& e) {
-        std::error_code ec;
-        if (!partial.empty())
-            std::filesystem::remove(partial, ec);
         err << "qortool backup: " << e.what() << '\n';
-        return kExitUnreadable;
-    }
-}
-
-int verify(const std::filesystem::path& archive, std::ostream& out, std::ostream& err)
-{
-    try {
-        ScratchFolder scratch(makeTempFolder(std::filesystem::temp_directory_path() / "qortool-verify-"));
-        std::size_t files = 0;
-        int tables = 0;
-        if (!extractAndCheck(archive, scratch.path(), false, out, err, files, tables))
-            return kExitUnreadable;
-        out << archive.string() << ": sound, " << files << " files, " << tables << " tables\n";
-        return kExitDone;
-    } catch (const std::exception& e) {
-        err << "qortool verify: " << e.what() << '\n';
-        return kExitUnreadable;
-    }
-}
-
-// Steps (TARGET in folder P):
-//   1. TARGET, when it exists, only with --replace, and under its folder
-//      lock (held to the end), so the program cannot have it open;
-//   2. leftovers of a restore cut off earlier (P/.TARGET.restore-*, not
-//      held by a restore still running) removed and reported;
-//   3. the archive read into a new folder P/.TARGET.restore-XXXXXX, every
-//      file and folder synced, the manifest and every table checked; any
-//      problem stops here, TARGET untouched;
-//   4. the new folder put in place in one rename: swapped with TARGET
-//      (RENAME_EXCHANGE) or renamed to the new name; P synced;
-//   5. after a swap, the old folder (now under the temporary name) removed.
-// A kill before step 4 leaves TARGET wholly old, after it wholly new; what
-// is left under the temporary name is step 2's work next time.
-int restore(const std::filesystem::path& archive, const std::filesystem::path& targetArgument, bool replace,
-            std::ostream& out, std::ostream& err)
-{
-    const std::filesystem::path target = plainFolder(targetArgument);
-    try {
-        std::error_code ec;
-        const auto status = std::filesystem::symlink_status(target, ec);
-        const bool exists = std::filesystem::exists(status);
-        std::optional<store::FolderLock> lock;
-        if (exists) {
-            if (!std::filesystem::is_directory(status)) {
-                err << target.string() << ": exists and is no folder; the restore stops\n";
-                return kExitUnreadable;
-            }
-            if (!replace) {
-                err << target.string() << ": exists; give --replace to put the backup in its place\n";
-                return kExitUsage;
-            }
-            lock.emplace(target);
-            if (!lock->held()) {
-                err << inUseFolderLine(target) << '\n';
-                return kExitInUse;
-            }
-        }
-        const std::filesystem::path parent = target.parent_path();
-        const std::string prefix = "." + target.filename().string() + ".restore-";
-        for (const auto& entry : std::filesystem::directory_iterator(parent)) {
-            if (entry.path().filename().string().rfind(prefix, 0) != 0)
-                continue;
-            if (!store::FolderLock(entry.path()).held())
-                continue;  // another restore is at work there
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ec);
-            std::filesystem::remove_all(entry.path());
-            out << "removed " << entry.path().string() << ", left by a restore that was cut off\n";
-        }
-
-        ScratchFolder fresh(makeTempFolder(parent / prefix));
-        store::FolderLock freshLock(fresh.path());
-        std::size_t files = 0;
-        int tables = 0;
-        if (!extractAndCheck(archive, fresh.path(), true, out, err, files, tables)) {
-            err << target.string() << ": left as it was\n";
-            return kExitUnreadable;
-        }
-        struct stat st {};
-        mode_t mode = 0;
-        if (exists && ::stat(target.c_str(), &st) == 0) {
-            mode = st.st_mode & 07777;
-        } else {
-            mode = ::umask(0);
-            ::umask(mode);
-            mode = 0777 & ~mode;
-        }
-        ::chmod(fresh.path().c_str(), mode);
-        store::syncFolder(fresh.path());
-        store::syncFolder(parent);
-        if (exists ? !exchange(fresh.path(), target) : !renameNoReplace(fresh.path(), target))
-            throw std::runtime_error(target.string() + ": cannot be put in place: " + std::strerror(errno));
-        store::syncFolder(parent);
-        // The target is restored from here on: a failure to remove the old
-        // folder is told, and left for the next restore to clear.
-        if (exists) {
-            std::filesystem::remove_all(fresh.path(), ec);
-            if (ec)
-                err << fresh.path().string() << ": the old folder could not be removed (" << ec.message()
-                    << "); the next restore removes it\n";
-            else
-                store::syncFolder(parent);
-        }
-        fresh.release();
-        out << "restored " << files << " files into " << target.string() << '\n';
-        return kExitDone;
-    } catch (const std::exception& e) {
-        err << "qortool restore: " << e.what() << '\n';
         return kExitUnreadable;
     }
 }

@@ -9,11 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 
-#include "store/locked_file.h"
+#include "tools/os_words.h"
 #include "tools/sha256.h"
 
 namespace qor::tools {
@@ -23,6 +24,9 @@ constexpr std::size_t kPiece = 1 << 16;
 // A manifest is a line per member; far below this for any shop.
 constexpr la_int64_t kMaxManifestBytes = 64 << 20;
 constexpr const char* kManifestFirstLine = "qor-backup 1";
+// A working folder holds some thousands of files; an archive claiming far
+// more is refused before its list of members eats the memory.
+constexpr std::size_t kMaxMembers = 1'000'000;
 
 struct ArchiveFree {
     void operator()(archive* a) const { archive_free(a); }
@@ -56,15 +60,35 @@ private:
     int fd_;
 };
 
-std::runtime_error osError(const std::string& what, const std::filesystem::path& path)
+std::runtime_error readError(const std::filesystem::path& path)
 {
-    return std::runtime_error(path.string() + ": " + what + ": " + std::strerror(errno));
+    return osError(path, "be read", errno);
 }
 
-std::runtime_error archiveError(archive* a, const std::string& what)
+std::string archiveText(archive* a)
 {
+    // A failure of the disk under libarchive is put in words; its own
+    // findings (a damaged archive) keep its text.
+    switch (const int error = archive_errno(a)) {
+        case ENOSPC:
+        case EDQUOT:
+        case EIO:
+        case EFBIG:
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return causeInWords(error);
+        default:
+            break;
+    }
     const char* text = archive_error_string(a);
-    return std::runtime_error(what + ": " + (text ? text : "archive error"));
+    return text ? text : "archive error";
+}
+
+// A failed write of the archive: its name and the cause.
+std::runtime_error archiveError(archive* a, const std::filesystem::path& archiveName)
+{
+    return std::runtime_error(archiveName.string() + ": cannot be written: " + archiveText(a));
 }
 
 // A relative path the manifest can carry and extraction can trust.
@@ -140,16 +164,16 @@ bool parseManifest(const std::string& text, std::vector<ArchiveMember>& members,
     return true;
 }
 
-void writeData(archive* a, std::string_view bytes, const std::filesystem::path& archiveFor)
+void writeData(archive* a, std::string_view bytes, const std::filesystem::path& archiveName)
 {
     if (archive_write_data(a, bytes.data(), bytes.size()) != static_cast<la_ssize_t>(bytes.size()))
-        throw archiveError(a, archiveFor.string());
+        throw archiveError(a, archiveName);
 }
 
-void writeHeader(archive* a, archive_entry* entry, const std::filesystem::path& what)
+void writeHeader(archive* a, archive_entry* entry, const std::filesystem::path& archiveName)
 {
     if (archive_write_header(a, entry) != ARCHIVE_OK)
-        throw archiveError(a, what.string());
+        throw archiveError(a, archiveName);
 }
 
 }  // namespace
@@ -176,13 +200,14 @@ std::vector<std::filesystem::path> folderContents(const std::filesystem::path& f
 
 std::vector<ArchiveMember> writeArchive(int fd, const std::filesystem::path& folder,
                                         const std::vector<std::filesystem::path>& contents,
-                                        const std::set<std::string>& damaged)
+                                        const std::set<std::string>& damaged, const std::filesystem::path& archiveName,
+                                        std::int64_t takenAt)
 {
     ArchivePtr a(archive_write_new());
     if (!a || archive_write_add_filter_zstd(a.get()) != ARCHIVE_OK ||
         archive_write_set_format_pax_restricted(a.get()) != ARCHIVE_OK ||
         archive_write_open_fd(a.get(), fd) != ARCHIVE_OK)
-        throw archiveError(a.get(), "cannot start the archive");
+        throw archiveError(a.get(), archiveName);
     std::vector<ArchiveMember> members;
     std::string piece(kPiece, '\0');
     for (const std::filesystem::path& relative : contents) {
@@ -193,25 +218,25 @@ std::vector<ArchiveMember> writeArchive(int fd, const std::filesystem::path& fol
         archive_entry_set_pathname(entry.get(), member.path.c_str());
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0)
-            throw osError("cannot read", path);
+            throw readError(path);
         archive_entry_set_perm(entry.get(), st.st_mode & 07777);
         archive_entry_set_mtime(entry.get(), st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
         if (S_ISDIR(st.st_mode)) {
             member.folder = true;
             archive_entry_set_filetype(entry.get(), AE_IFDIR);
-            writeHeader(a.get(), entry.get(), path);
+            writeHeader(a.get(), entry.get(), archiveName);
             members.push_back(std::move(member));
             continue;
         }
         Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
         if (file.get() < 0)
-            throw osError("cannot read", path);
+            throw readError(path);
         if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
-            throw osError("cannot read", path);
+            throw readError(path);
         member.size = static_cast<std::uint64_t>(st.st_size);
         archive_entry_set_filetype(entry.get(), AE_IFREG);
         archive_entry_set_size(entry.get(), st.st_size);
-        writeHeader(a.get(), entry.get(), path);
+        writeHeader(a.get(), entry.get(), archiveName);
         Sha256 hash;
         std::uint64_t read = 0;
         for (;;) {
@@ -219,7 +244,7 @@ std::vector<ArchiveMember> writeArchive(int fd, const std::filesystem::path& fol
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
-                throw osError("cannot read", path);
+                throw readError(path);
             if (n == 0)
                 break;
             read += static_cast<std::uint64_t>(n);
@@ -227,7 +252,7 @@ std::vector<ArchiveMember> writeArchive(int fd, const std::filesystem::path& fol
                 break;
             const std::string_view bytes(piece.data(), static_cast<std::size_t>(n));
             hash.add(bytes);
-            writeData(a.get(), bytes, path);
+            writeData(a.get(), bytes, archiveName);
         }
         if (read != member.size)
             throw std::runtime_error(path.string() + ": changed while it was archived");
@@ -239,28 +264,33 @@ std::vector<ArchiveMember> writeArchive(int fd, const std::filesystem::path& fol
     archive_entry_set_pathname(entry.get(), kManifestName);
     archive_entry_set_filetype(entry.get(), AE_IFREG);
     archive_entry_set_perm(entry.get(), 0644);
+    archive_entry_set_mtime(entry.get(), takenAt, 0);
     archive_entry_set_size(entry.get(), static_cast<la_int64_t>(manifest.size()));
-    writeHeader(a.get(), entry.get(), kManifestName);
-    writeData(a.get(), manifest, kManifestName);
+    writeHeader(a.get(), entry.get(), archiveName);
+    writeData(a.get(), manifest, archiveName);
     if (archive_write_close(a.get()) != ARCHIVE_OK)
-        throw archiveError(a.get(), "cannot finish the archive");
+        throw archiveError(a.get(), archiveName);
     return members;
 }
 
-Extraction extractArchive(const std::filesystem::path& archivePath, const std::filesystem::path& into, bool durable)
+ArchiveReading readArchive(int fd, const std::string& name, MemberSink& sink,
+                           const std::vector<ArchiveMember>* expected)
 {
-    Extraction result;
-    const std::string name = archivePath.string();
+    ArchiveReading result;
+    const auto problem = [&](const std::string& text) {
+        result.problems.push_back(name + ": " + text);
+        return result;
+    };
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return problem("cannot be read: " + causeInWords(errno));
     ArchivePtr a(archive_read_new());
     archive_read_support_filter_zstd(a.get());
     archive_read_support_format_tar(a.get());
-    if (archive_read_open_filename(a.get(), archivePath.c_str(), kPiece) != ARCHIVE_OK) {
-        result.problems.push_back(name + ": cannot be read: " + archive_error_string(a.get()));
-        return result;
-    }
-    std::vector<ArchiveMember> found;
-    std::vector<std::pair<std::filesystem::path, mode_t>> folders;  // permissions set last
-    std::string manifest;
+    if (archive_read_open_fd(a.get(), fd, kPiece) != ARCHIVE_OK)
+        return problem(std::string("cannot be read: ") + archiveText(a.get()));
+    std::vector<ArchiveMember>& found = result.members;
+    std::set<std::string> seen;
+    std::set<std::string> files;
     bool manifestSeen = false;
     std::string piece(kPiece, '\0');
     archive_entry* entry = nullptr;
@@ -268,107 +298,101 @@ Extraction extractArchive(const std::filesystem::path& archivePath, const std::f
     while ((status = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK) {
         const std::string path = archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "";
         const auto type = archive_entry_filetype(entry);
-        if (manifestSeen) {
-            result.problems.push_back(name + ": " + path + ": a member after the manifest");
-            return result;
-        }
+        if (manifestSeen)
+            return problem(path + ": a member after the manifest");
         if (path == kManifestName && type == AE_IFREG) {
-            if (archive_entry_size(entry) > kMaxManifestBytes) {
-                result.problems.push_back(name + ": the manifest is too large to be one");
-                return result;
+            if (archive_entry_size(entry) > kMaxManifestBytes)
+                return problem("the manifest is too large to be one");
+            la_ssize_t n;
+            while ((n = archive_read_data(a.get(), piece.data(), piece.size())) > 0) {
+                if (result.manifest.size() + static_cast<std::size_t>(n) > kMaxManifestBytes)
+                    return problem("the manifest is too large to be one");
+                result.manifest.append(piece.data(), static_cast<std::size_t>(n));
             }
-            manifest.resize(static_cast<std::size_t>(archive_entry_size(entry)));
-            if (archive_read_data(a.get(), manifest.data(), manifest.size()) !=
-                static_cast<la_ssize_t>(manifest.size()))
-                break;
+            if (n < 0)
+                return problem(std::string("damaged or cut off: ") + archiveText(a.get()));
             manifestSeen = true;
+            result.takenAt = archive_entry_mtime(entry);
             continue;
         }
         std::string trimmed = path;
         if (type == AE_IFDIR && !trimmed.empty() && trimmed.back() == '/')
             trimmed.pop_back();
-        if (!safePath(trimmed) || (type != AE_IFDIR && type != AE_IFREG)) {
-            result.problems.push_back(name + ": " + path + ": a member no backup of ours holds");
-            return result;
+        if (!safePath(trimmed) || (type != AE_IFDIR && type != AE_IFREG))
+            return problem(path + ": a member no backup of ours holds");
+        if (!seen.insert(trimmed).second)
+            return problem(trimmed + ": twice in the archive");
+        // A member inside a file cannot be put anywhere.
+        for (std::size_t slash = trimmed.find('/'); slash != std::string::npos; slash = trimmed.find('/', slash + 1))
+            if (files.count(trimmed.substr(0, slash)))
+                return problem(trimmed + ": lies inside the file " + trimmed.substr(0, slash));
+        if (type == AE_IFREG)
+            files.insert(trimmed);
+        if (found.size() >= kMaxMembers)
+            return problem("more members than any working folder holds");
+        const ArchiveMember* want = nullptr;
+        if (expected) {
+            if (found.size() >= expected->size() || (*expected)[found.size()].path != trimmed ||
+                (*expected)[found.size()].folder != (type == AE_IFDIR))
+                return problem(trimmed + ": not the member the archive held when it was checked (it changed)");
+            want = &(*expected)[found.size()];
         }
-        const std::filesystem::path target = into / trimmed;
-        const mode_t mode = archive_entry_perm(entry) & 07777;
+        // Set-user-ID and set-group-ID bits are never given back: a backup
+        // holds the shop's files, not programs to run as their owner.
+        const unsigned mode = static_cast<unsigned>(archive_entry_perm(entry)) & 01777u;
         if (type == AE_IFDIR) {
-            std::filesystem::create_directories(target);
-            folders.emplace_back(target, mode);
-            found.push_back({trimmed, true, 0, ""});
+            sink.folder(trimmed, mode);
+            found.push_back({trimmed, true, 0, "", archive_entry_mtime(entry)});
             continue;
         }
-        std::filesystem::create_directories(target.parent_path());
-        Fd file(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-        if (file.get() < 0) {
-            if (errno == EEXIST) {
-                result.problems.push_back(name + ": " + trimmed + ": twice in the archive");
-                return result;
-            }
-            throw osError("cannot write", target);
-        }
+        sink.beginFile(trimmed, mode, archive_entry_mtime(entry), archive_entry_mtime_nsec(entry));
         Sha256 hash;
-        ArchiveMember member{trimmed, false, 0, ""};
+        ArchiveMember member{trimmed, false, 0, "", archive_entry_mtime(entry)};
         la_ssize_t n;
         while ((n = archive_read_data(a.get(), piece.data(), piece.size())) > 0) {
+            if (want && member.size + static_cast<std::uint64_t>(n) > want->size)
+                return problem(trimmed + ": more bytes than the manifest declares");
             const std::string_view bytes(piece.data(), static_cast<std::size_t>(n));
             hash.add(bytes);
-            store::writeAllAt(file.get(), member.size, bytes, target.string());
+            sink.fileBytes(bytes);
             member.size += static_cast<std::uint64_t>(n);
         }
-        if (n < 0) {
-            result.problems.push_back(name + ": " + trimmed + ": " + archive_error_string(a.get()));
-            return result;
-        }
+        if (n < 0)
+            return problem(trimmed + ": " + archiveText(a.get()));
+        sink.endFile();
         member.sha256 = hash.hex();
-        ::fchmod(file.get(), mode);
-        const struct timespec times[2] = {{0, UTIME_OMIT},
-                                          {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}};
-        if (::futimens(file.get(), times) != 0 || (durable && ::fsync(file.get()) != 0) || !file.close())
-            throw osError("cannot write", target);
+        if (want && member.sha256 != want->sha256)
+            return problem(trimmed + ": not the member the archive held when it was checked (it changed)");
         found.push_back(std::move(member));
     }
-    if (status != ARCHIVE_EOF) {
-        result.problems.push_back(name + ": damaged or cut off: " +
-                                  (archive_error_string(a.get()) ? archive_error_string(a.get()) : "read error"));
-        return result;
-    }
-    if (!manifestSeen) {
-        result.problems.push_back(name + ": no manifest (the archive is cut off, or is no backup of ours)");
-        return result;
-    }
+    if (status != ARCHIVE_EOF)
+        return problem(std::string("damaged or cut off: ") + archiveText(a.get()));
+    if (!manifestSeen)
+        return problem("no manifest (the archive is cut off, or is no backup of ours)");
     std::vector<ArchiveMember> listed;
-    if (!parseManifest(manifest, listed, result.damaged)) {
-        result.problems.push_back(name + ": the manifest is damaged");
-        return result;
+    if (!parseManifest(result.manifest, listed, result.damaged))
+        return problem("the manifest is damaged");
+    for (const ArchiveMember& m : listed) {
+        if (result.declaredBytes + m.size < result.declaredBytes)
+            return problem("the manifest is damaged");
+        result.declaredBytes += m.size;
     }
     const std::size_t common = std::min(listed.size(), found.size());
     for (std::size_t i = 0; i < common; ++i) {
         const ArchiveMember& want = listed[i];
         const ArchiveMember& got = found[i];
         if (want.path != got.path || want.folder != got.folder)
-            result.problems.push_back(name + ": " + got.path + ": not the member the manifest lists here (" +
-                                      want.path + ")");
+            problem(got.path + ": not the member the manifest lists here (" + want.path + ")");
         else if (want.size != got.size)
-            result.problems.push_back(name + ": " + got.path + ": " + std::to_string(got.size) +
-                                      " bytes, the manifest says " + std::to_string(want.size));
+            problem(got.path + ": " + std::to_string(got.size) + " bytes, the manifest says " +
+                    std::to_string(want.size));
         else if (want.sha256 != got.sha256)
-            result.problems.push_back(name + ": " + got.path + ": its bytes differ from the manifest's SHA-256");
+            problem(got.path + ": its bytes differ from the manifest's SHA-256");
     }
     for (std::size_t i = common; i < listed.size(); ++i)
-        result.problems.push_back(name + ": " + listed[i].path + ": listed in the manifest, missing");
+        problem(listed[i].path + ": listed in the manifest, missing");
     for (std::size_t i = common; i < found.size(); ++i)
-        result.problems.push_back(name + ": " + found[i].path + ": not listed in the manifest");
-    // Deepest first, so a read-only folder is closed after what it holds.
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
-        if (durable)
-            store::syncFolder(it->first);
-        ::chmod(it->first.c_str(), it->second);
-    }
-    if (durable)
-        store::syncFolder(into);
-    result.members = std::move(found);
+        problem(found[i].path + ": not listed in the manifest");
     return result;
 }
 

@@ -1,21 +1,28 @@
 #include "store/journal.h"
 #include "store/table_check.h"
 #include "tools/commands.h"
+#include "tools/os_words.h"
 
 namespace qor::tools {
+namespace {
+
+// A terminal's screen of problems; the rest are counted.
+constexpr std::size_t kScreenful = 20;
+
+}  // namespace
 
 int check(const std::filesystem::path& named, std::ostream& out, std::ostream& err)
 {
     const std::filesystem::path table = tableFile(named);
     const std::string name = table.filename().string();
-    const store::CheckReport report = store::checkTable(table);
+    const store::CheckReport report = store::checkTable(table, {}, {}, kScreenful);
     switch (report.status) {
         case store::CheckReport::Status::InUse:
             err << inUseLine(name) << '\n';
             return kExitInUse;
         case store::CheckReport::Status::Unreadable:
             for (const std::string& problem : report.problems)
-                err << problem << '\n';
+                err << storeLineInWords(problem) << '\n';
             return kExitUnreadable;
         case store::CheckReport::Status::Checked:
             break;
@@ -47,7 +54,10 @@ int check(const std::filesystem::path& named, std::ostream& out, std::ostream& e
         return kExitDone;
     }
     for (const std::string& problem : report.problems)
-        err << name << ": " << problem << '\n';
+        err << name << ": " << storeLineInWords(problem) << '\n';
+    if (report.unlisted > 0)
+        err << name << ": and " << (report.stoppedEarly ? "more than " : "") << report.unlisted << " more problems"
+            << (report.stoppedEarly ? " (the check stopped counting there)" : "") << '\n';
     return kExitUnreadable;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -39,28 +40,50 @@ inline std::string inUseLine(const std::string& table)
 // names, then one row per record, marked ones included ("*" in the first
 // column). Character fields keep their full width, numbers lose their
 // padding, dates are YYYYMMDD, logicals T or F, memo fields hold the text.
-int dump(const std::filesystem::path& table, std::ostream& out, std::ostream& err);
+// A text a spreadsheet would run as a formula (=, +, -, @, tab or CR first)
+// is written after an apostrophe unless `raw`. A damaged record (its mark
+// or a field's stored text) stops the dump there: exit 1, the record named.
+int dump(const std::filesystem::path& table, bool raw, std::ostream& out, std::ostream& err);
 // "sound, N records" (and notes of harmless findings) on `out`, exit 0; or
-// one line per problem on `err`, exit 1. Problems: the header, a record's
+// one line per problem on `err`, at most a screenful and then how many
+// more, exit 1. Problems: the header, a record's
 // deletion mark, a field's stored text (a number in exponent, infinity or
 // NaN form is no dBASE number), a memo pointer.
 int check(const std::filesystem::path& table, std::ostream& out, std::ostream& err);
 // Makes a working folder; never overwrites or empties an existing file.
 int init(const std::filesystem::path& folder, bool withSample, std::ostream& out, std::ostream& err);
 
+// Exit codes of backup, verify, restore and list: 0 done (sound), 1 not
+// done (the line says why: a damaged table, a pending journal, a damaged
+// archive, no room, a disk that failed), 2 usage, 3 the program has the
+// folder open (a backup needs it closed: at closing time, or after it).
+
+struct BackupRequest {
+    std::filesystem::path folder;
+    // A folder (a new archive FOLDER-yyyymmdd-hhmmss.tar.zst made in it),
+    // an archive's name (never an existing file), or empty (the archive
+    // FOLDER-yyyymmdd-hhmm.tar.zst beside the folder).
+    std::filesystem::path archive;
+    bool force = false;  // archive damaged tables as they are, saying so
+    // Into a folder only: afterwards, all but the `keep` newest archives of
+    // this folder there are removed (never any other file).
+    std::optional<int> keep;
+};
+
 // One archive of the whole working folder (tools/backup_archive.h), taken
-// under the folder lock: exit 3 while the program has the folder open, 1
-// when a journal is pending, a table is damaged (unless `force`, which
-// archives it and says so) or the archive cannot be written. An empty
-// `archive` is FOLDER-yyyymmdd-hhmm.tar.zst beside the folder.
-int backup(const std::filesystem::path& folder, const std::filesystem::path& archive, bool force, std::ostream& out,
-           std::ostream& err);
-// Reads the archive whole: every member against the manifest, every table
-// checked. Exit 0 sound, 1 not.
+// under the folder lock; the journal is never archived (a pending one stops
+// the backup).
+int backup(const BackupRequest& request, std::ostream& out, std::ostream& err);
+// Reads the archive through, writing nothing anywhere: every member
+// against the manifest, every table checked in memory, the journal idle.
 int verify(const std::filesystem::path& archive, std::ostream& out, std::ostream& err);
-// The archive, verified, into a new folder, or in place of an existing one
+// The archive's moment, its files (sizes) and each table's record count;
+// exit 1 (after the list) when it is not sound.
+int list(const std::filesystem::path& archive, std::ostream& out, std::ostream& err);
+// The archive, checked, into a new folder, or in place of an existing one
 // (only with `replace`, exit 2 without; exit 3 while the program has it
-// open), swapped in by one rename so the folder is wholly old or wholly new.
+// open), put in place by one rename so the folder is wholly old or wholly
+// new; the replaced folder is kept beside it until the next restore.
 int restore(const std::filesystem::path& archive, const std::filesystem::path& folder, bool replace, std::ostream& out,
             std::ostream& err);
 

@@ -2,8 +2,10 @@
 #include <string>
 
 #include "core/error.h"
+#include "store/field_codec.h"
 #include "store/table.h"
 #include "tools/commands.h"
+#include "tools/os_words.h"
 #include "tools/windows1252.h"
 
 namespace qor::tools {
@@ -69,16 +71,52 @@ std::string_view withoutBlanks(std::string_view s)
     return s;
 }
 
+// A text a spreadsheet would run as a formula when the CSV is opened
+// (=, +, - or @ first, or a tab or carriage return, which some take as
+// the start of one) is written after an apostrophe, which spreadsheets
+// show as text and hide; `raw` writes it as stored.
+void appendText(std::string& out, std::string_view text, bool raw)
+{
+    if (!raw && !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+        std::string defused = "'";
+        defused.append(text);
+        appendCsvField(out, defused);
+        return;
+    }
+    appendCsvField(out, text);
+}
+
+// Why a record is damaged (its deletion mark, a field's stored text), or
+// "": the dump writes only what it can show truthfully.
+std::string damage(const store::Table& table, std::string_view record)
+{
+    if (record.front() != ' ' && record.front() != store::kDeletedMark)
+        return "its deletion mark is neither blank nor *";
+    const auto& fields = table.fields();
+    for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+        const store::FieldInfo& f = fields[static_cast<std::size_t>(i)];
+        const std::string_view stored = record.substr(table.fieldOffset(i), static_cast<std::size_t>(f.width));
+        if (f.type == store::FieldType::Numeric && !store::isWellFormedNumber(stored))
+            return "field " + f.name + " is not a number";
+        if (f.type == store::FieldType::Date && stored != "        " && Date::fromStored(stored).isEmpty())
+            return "field " + f.name + " is not a date";
+        if (f.type == store::FieldType::Logical &&
+            std::string_view("TtFfYyNn ?").find(stored.front()) == std::string_view::npos)
+            return "field " + f.name + " is not a logical";
+    }
+    return "";
+}
+
 // One field as the dump shows it: character text full width, numbers
-// without their padding, dates YYYYMMDD (blank for an empty or invalid
-// one), logicals T or F, memo texts whole.
+// without their padding, dates YYYYMMDD (blank for an empty one), logicals
+// T or F, memo texts whole.
 void appendField(std::string& out, const store::Table& table, const store::FieldInfo& f, std::string_view record,
-                 int field)
+                 int field, bool raw)
 {
     const std::string_view stored = record.substr(table.fieldOffset(field), static_cast<std::size_t>(f.width));
     switch (f.type) {
         case store::FieldType::Character:
-            appendCsvField(out, stored);
+            appendText(out, stored, raw);
             return;
         case store::FieldType::Numeric:
             appendCsvField(out, withoutBlanks(stored));
@@ -95,14 +133,14 @@ void appendField(std::string& out, const store::Table& table, const store::Field
             return;
         }
         case store::FieldType::Memo:
-            appendCsvField(out, table.memoText(stored));
+            appendText(out, table.memoText(stored), raw);
             return;
     }
 }
 
 }  // namespace
 
-int dump(const std::filesystem::path& named, std::ostream& out, std::ostream& err)
+int dump(const std::filesystem::path& named, bool raw, std::ostream& out, std::ostream& err)
 {
     const std::filesystem::path path = tableFile(named);
     const std::string name = path.filename().string();
@@ -123,11 +161,18 @@ int dump(const std::filesystem::path& named, std::ostream& out, std::ostream& er
         text.push_back('\n');
         for (std::int64_t recno = 1; recno <= table->recordCount(); ++recno) {
             const std::string_view record = table->record(recno);
+            if (const std::string why = damage(*table, record); !why.empty()) {
+                out.write(text.data(), static_cast<std::streamsize>(text.size()));
+                out.flush();
+                err << name << ": record " << recno << " is damaged (" << why
+                    << "); the dump stops there: qortool check " << path.string() << " lists the damage\n";
+                return kExitUnreadable;
+            }
             if (record.front() == store::kDeletedMark)
                 text.push_back('*');
             for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
                 text.push_back(',');
-                appendField(text, *table, fields[static_cast<std::size_t>(i)], record, i);
+                appendField(text, *table, fields[static_cast<std::size_t>(i)], record, i, raw);
             }
             text.push_back('\n');
             if (text.size() >= kOutputChunk) {
@@ -138,7 +183,7 @@ int dump(const std::filesystem::path& named, std::ostream& out, std::ostream& er
     } catch (const RuntimeError& e) {
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.flush();
-        err << e.message() << '\n';
+        err << storeLineInWords(e.message()) << '\n';
         return kExitUnreadable;
     }
     out.write(text.data(), static_cast<std::streamsize>(text.size()));

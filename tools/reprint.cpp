@@ -1,6 +1,10 @@
 #include "tools/reprint.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +21,7 @@
 #include "output/program_paths.h"
 #include "output/shop_settings.h"
 #include "tools/commands.h"
+#include "tools/os_words.h"
 
 namespace qor::tools {
 namespace {
@@ -26,6 +31,8 @@ namespace fs = std::filesystem;
 constexpr std::string_view kReceiptsFolder = "c:\\QOR_APPS\\Receipts";
 constexpr std::string_view kReceiptDevice = "lpt2";
 constexpr char kEndOfFile = 0x1A;
+// A receipt is a few kilobytes of text; a megabyte is no receipt.
+constexpr std::uint64_t kMaxReceiptBytes = 1 << 20;
 
 int usage(std::ostream& err)
 {
@@ -40,7 +47,7 @@ std::optional<fs::path> newestReceipt(const fs::path& folder, std::ostream& err)
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec) {
-        err << folder.string() << ": " << ec.message() << "\n";
+        err << folder.string() << ": cannot be read: " << causeInWords(ec.value()) << "\n";
         return std::nullopt;
     }
     std::optional<fs::path> newest;
@@ -62,6 +69,43 @@ std::optional<fs::path> newestReceipt(const fs::path& folder, std::ostream& err)
     if (!newest)
         err << folder.string() << ": no receipt in this folder\n";
     return newest;
+}
+
+// Reads a receipt: a regular file of a receipt's size only, so a device
+// (/dev/zero) or a FIFO is refused at once, never read without end or
+// waited on. Returns why it cannot be read, or "".
+std::string readReceipt(const fs::path& receipt, std::string& bytes)
+{
+    const int fd = ::open(receipt.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return "cannot be read: " + causeInWords(errno);
+    struct Closing {
+        int fd;
+        ~Closing() { ::close(fd); }
+    } closing{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return "cannot be read: " + causeInWords(errno);
+    if (!S_ISREG(st.st_mode))
+        return "not a receipt file (a folder, a FIFO or a device)";
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxReceiptBytes)
+        return "too large for a receipt (" + std::to_string(st.st_size) + " bytes)";
+    bytes.resize(kMaxReceiptBytes + 1);
+    std::size_t got = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return "cannot be read: " + causeInWords(errno);
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+        if (got > kMaxReceiptBytes)
+            return "too large for a receipt (it grew while read)";
+    }
+    bytes.resize(got);
+    return "";
 }
 
 }  // namespace
@@ -95,14 +139,9 @@ int reprint(int argc, const char* const* args, std::ostream& out, std::ostream& 
         receipt = args[0];
     }
 
-    std::ifstream in(receipt, std::ios::binary);
-    if (!in || fs::is_directory(receipt)) {
-        err << receipt.string() << ": cannot be read\n";
-        return kExitUnreadable;
-    }
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        err << receipt.string() << ": cannot be read\n";
+    std::string bytes;
+    if (const std::string problem = readReceipt(receipt, bytes); !problem.empty()) {
+        err << receipt.string() << ": " << problem << "\n";
         return kExitUnreadable;
     }
     if (!bytes.empty() && bytes.back() == kEndOfFile)

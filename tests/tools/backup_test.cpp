@@ -192,8 +192,10 @@ TEST_F(Backup, BackupAndRestoreAreRefusedWhileTheProgramHasTheFolderOpen)
     ::kill(program, SIGKILL);
     ::waitpid(program, nullptr, 0);
     EXPECT_EQ(backedUp.exitCode, 3);
-    EXPECT_EQ(backedUp.err,
-              shop.string() + ": in use (the program has this working folder open); close it there and try again\n");
+    // The nightly backup of a program left open is told what to do.
+    EXPECT_EQ(backedUp.err, shop.string() +
+                                ": in use (the program has this working folder open); a backup needs it closed: back "
+                                "up after \"shut down software\", or let the program back up at closing time\n");
     EXPECT_EQ(restored.exitCode, 3);
     EXPECT_EQ(differing(before, after), std::set<std::string>{});
     EXPECT_EQ(besideAfter, besideBefore);
@@ -349,6 +351,202 @@ TEST_F(Backup, ARestoreKilledAtAnyMomentLeavesTheOldFolderOrTheNewNeverAMix)
     EXPECT_TRUE(leftovers(shop).empty());
 }
 
+// The nightly command: each night a new archive in the backup folder,
+// named after the working folder and the moment (two in one second apart),
+// and --keep N leaves the N newest of THIS folder's archives, nothing else
+// touched. The form with an archive's name keeps working, never over an
+// existing file.
+TEST_F(Backup, BackingUpIntoAFolderGivesEachRunItsOwnArchiveAndKeepPrunesOnlyThisFolders)
+{
+    const fs::path usb = scratch / "usb";
+    fs::create_directory(usb);
+    const std::set<std::string> others = {"notes.txt", "shop-2-20170920-230000.tar.zst",
+                                          "office-20170920-230000.tar.zst", "shop-20170920-2300.tar.zst",
+                                          "shop-20170920-230000.tar.zst.partial-99"};
+    for (const std::string& name : others)
+        writeFile(usb / name, "not to be touched");
+    fs::create_directory(usb / "shop-20170101-000000.tar.zst");  // a folder, whatever its name
+    writeFile(usb / "shop-20170920-230000.tar.zst", "an older backup of shop");
+    const std::string clock = "QOR_CLOCK='2017-09-25 23:00:00' ";
+    for (int run = 0; run < 2; ++run) {
+        const Outcome o = qortool("backup " + shop.string() + " " + usb.string(), scratch.path(), clock);
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+    }
+    EXPECT_TRUE(fs::is_regular_file(usb / "shop-20170925-230000.tar.zst"));
+    EXPECT_TRUE(fs::is_regular_file(usb / "shop-20170925-230000-2.tar.zst"));
+    const Outcome kept = qortool("backup " + shop.string() + " " + usb.string() + "/ --keep 2", scratch.path(), clock);
+    ASSERT_EQ(kept.exitCode, 0) << kept.err;
+    std::set<std::string> expected = others;
+    expected.insert(
+        {"shop-20170101-000000.tar.zst", "shop-20170925-230000-2.tar.zst", "shop-20170925-230000-3.tar.zst"});
+    EXPECT_EQ(qor::testing::filesIn(usb), expected);
+    for (const std::string& name : others)
+        EXPECT_EQ(readFile(usb / name), "not to be touched") << name;
+    EXPECT_NE(kept.out.find("removed the older backup " + (usb / "shop-20170920-230000.tar.zst").string()),
+              std::string::npos)
+        << kept.out;
+    EXPECT_EQ(qortool("verify " + (usb / "shop-20170925-230000-3.tar.zst").string(), scratch.path()).exitCode, 0);
+
+    // An archive's name: made, and refused the second time.
+    const fs::path named = usb / "shop.tar.zst";
+    EXPECT_EQ(qortool("backup " + shop.string() + " " + named.string(), scratch.path()).exitCode, 0);
+    const Outcome again = qortool("backup " + shop.string() + " " + named.string(), scratch.path());
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.err, named.string() + ": exists; give another archive name, or a folder to back up into\n");
+    // A backup folder that is missing (the stick not mounted) is said so,
+    // with or without a closing slash, and nothing is made in its place.
+    for (const std::string& missing : {"stick", "stick/"}) {
+        const Outcome o =
+            qortool("backup " + shop.string() + " " + (usb / missing).string() + " --keep 2", scratch.path());
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.err,
+                  (usb / "stick").string() +
+                      ": no such folder (is the disk or stick mounted?); an archive's own name ends in .tar.zst\n");
+        EXPECT_FALSE(fs::exists(usb / "stick"));
+    }
+    // --keep only where it has a folder of archives to prune, and a count.
+    for (const std::string& words : {named.string() + " --keep 2", usb.string() + " --keep 0",
+                                     usb.string() + " --keep two", usb.string() + " --keep"}) {
+        const Outcome o = qortool("backup " + shop.string() + " " + words, scratch.path());
+        EXPECT_EQ(o.exitCode, 2) << words << ": " << o.err;
+    }
+}
+
+// The wrong archive restored in place must not lose the day: the folder it
+// replaced stays beside it, named, until the next restore.
+TEST_F(Backup, RestoreReplaceKeepsTheFolderItReplacesUntilTheNextRestore)
+{
+    ASSERT_EQ(qortool("backup " + shop.string() + " " + archive.string(), scratch.path()).exitCode, 0);
+    const auto backedUp = snapshot(shop);
+    writeFile(shop / "today.txt", "the day's work");
+    const auto today = snapshot(shop);
+    const Outcome first = qortool("restore " + archive.string() + " " + shop.string() + " --replace", scratch.path(),
+                                  "QOR_CLOCK='2017-09-26 08:00:00' ");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const fs::path kept = scratch / "shop.before-restore-20170926-080000";
+    EXPECT_NE(first.out.find("the folder it replaced is kept as " + kept.string() + " until the next restore"),
+              std::string::npos)
+        << first.out;
+    EXPECT_EQ(differing(snapshot(shop), backedUp), std::set<std::string>{});
+    EXPECT_EQ(differing(snapshot(kept), today), std::set<std::string>{});
+
+    const Outcome second = qortool("restore " + archive.string() + " " + shop.string() + " --replace", scratch.path(),
+                                   "QOR_CLOCK='2017-09-26 09:00:00' ");
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_NE(second.out.find("removed " + kept.string()), std::string::npos) << second.out;
+    EXPECT_TRUE(fs::is_directory(scratch / "shop.before-restore-20170926-090000"));
+}
+
+TEST_F(Backup, ListShowsTheArchivesMomentFilesAndEachTablesRecords)
+{
+    const Outcome made =
+        qortool("backup " + shop.string() + " " + archive.string(), scratch.path(), "QOR_CLOCK='2017-09-25 23:00:00' ");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const Outcome listed = qortool("list " + archive.string(), scratch.path());
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out.rfind(archive.string() + ": backup of 2017-09-25 23:00:00, ", 0), 0u) << listed.out;
+    for (const char* line :
+         {"  customers.dbf  3154 bytes, 12 records\n", "  company.dbf  667 bytes, 1 record\n",
+          "  drive_c/QOR_APPS/Receipts/\n", "  drive_c/QOR_APPS/Receipts/R0001.txt  24 bytes\n", "  servicerec.dbt  "})
+        EXPECT_NE(listed.out.find(line), std::string::npos) << line << listed.out;
+    writeFile(scratch / "no.tar.zst", "no archive");
+    EXPECT_EQ(qortool("list " + (scratch / "no.tar.zst").string(), scratch.path()).exitCode, 1);
+}
+
+// Restore gives back files, not privileges: set-user-ID and set-group-ID
+// bits are dropped. The clean-up of leftovers beside the target never
+// follows a link of a leftover's name to what it points to.
+TEST_F(Backup, RestoreDropsSetIdBitsAndItsCleanUpNeverFollowsALink)
+{
+    fs::permissions(shop / "error.log", fs::perms(06755));
+    ASSERT_EQ(qortool("backup " + shop.string() + " " + archive.string(), scratch.path()).exitCode, 0);
+    const fs::path outside = scratch / "outside";
+    fs::create_directory(outside);
+    writeFile(outside / "keep.txt", "not the restore's");
+    fs::permissions(outside, fs::perms(0500));
+    fs::create_directory_symlink(outside, scratch / ".copy.restore-linked");
+    const fs::path copy = scratch / "copy";
+    const Outcome o = qortool("restore " + archive.string() + " " + copy.string(), scratch.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(fs::status(copy / "error.log").permissions(), fs::perms(0755));
+    EXPECT_EQ(fs::status(outside).permissions(), fs::perms(0500));
+    EXPECT_EQ(readFile(outside / "keep.txt"), "not the restore's");
+    fs::permissions(outside, fs::perms(0700));
+}
+
+// A shop folder holding a read-only subfolder, all of it the user's (not
+// root's, whom modes do not stop): every restore over it, and the clean-up
+// of the folder each one replaced, works; verify leaves nothing in TMPDIR.
+TEST_F(Backup, AReadOnlySubfolderNeverStopsARestoreOrItsCleanUp)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run qortool as another user";
+    writeFile(shop / "drive_c/QOR_APPS/Reports/R1.txt", "a report");
+    fs::permissions(shop / "drive_c/QOR_APPS/Reports", fs::perms(0555));
+    const fs::path tmp = scratch / "tmp";
+    fs::create_directory(tmp);
+    fs::copy_file(kQortool, scratch / "qortool");
+    ASSERT_EQ(std::system(("chown -R 65534:65534 " + scratch.path().string()).c_str()), 0);
+    const std::string asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups env TMPDIR=" + tmp.string() + " " +
+                               (scratch / "qortool").string() + " ";
+    const auto run = [&](const std::string& arguments) {
+        const fs::path errFile = scratch / "stderr.txt";
+        return qor::testing::runCommand(asUser + arguments + " 2>" + errFile.string(), errFile);
+    };
+    const Outcome made = run("backup " + shop.string() + " " + archive.string());
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const Outcome verified = run("verify " + archive.string());
+    EXPECT_EQ(verified.exitCode, 0) << verified.err;
+    EXPECT_EQ(qor::testing::filesIn(tmp), std::set<std::string>{});
+    for (int n = 1; n <= 3; ++n) {
+        const Outcome o = run("restore " + archive.string() + " " + shop.string() + " --replace");
+        EXPECT_EQ(o.exitCode, 0) << "restore " << n << ": " << o.err;
+        EXPECT_EQ(o.err, "") << "restore " << n;
+    }
+    EXPECT_EQ(readFile(shop / "drive_c/QOR_APPS/Reports/R1.txt"), "a report");
+    int safetyCopies = 0;
+    for (const auto& entry : fs::directory_iterator(scratch.path()))
+        safetyCopies += entry.path().filename().string().rfind("shop.before-restore-", 0) == 0;
+    EXPECT_EQ(safetyCopies, 1);
+    EXPECT_TRUE(leftovers(shop).empty());
+    ASSERT_EQ(std::system(("chmod -R u+w " + scratch.path().string()).c_str()), 0);
+}
+
+// A journal that is not idle in an archive means it was taken while an
+// action was unfinished: verify says so and restore never puts it in place.
+// An idle one (zeros) is harmless. A backup never archives the journal: a
+// torn one (an action that never committed) is left out.
+TEST_F(Backup, AnArchiveTakenWhileAnActionWasUnfinishedIsReportedAndNeverRestored)
+{
+    const std::string makeArchive = "python3 " + std::string(QOR_SOURCE_DIR) + "/tests/tools/make_archive.py ";
+    const fs::path busy = scratch / "busy.tar.zst";
+    const fs::path idle = scratch / "idle.tar.zst";
+    const std::string table = " customers.dbf=file:" + (shop / "customers.dbf").string();
+    ASSERT_EQ(std::system((makeArchive + busy.string() + table + " qor.journal=text:QORJNL01-a-record").c_str()), 0);
+    ASSERT_EQ(std::system((makeArchive + idle.string() + table + " qor.journal=zeros:4096").c_str()), 0);
+    const Outcome verified = qortool("verify " + busy.string(), scratch.path());
+    EXPECT_EQ(verified.exitCode, 1);
+    EXPECT_NE(verified.err.find(busy.string() + ": qor.journal: the archive was taken while an operator action was "
+                                                "unfinished"),
+              std::string::npos)
+        << verified.err;
+    const fs::path copy = scratch / "copy";
+    const Outcome restored = qortool("restore " + busy.string() + " " + copy.string(), scratch.path());
+    EXPECT_EQ(restored.exitCode, 1);
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_TRUE(leftovers(copy).empty());
+    EXPECT_EQ(qortool("verify " + idle.string(), scratch.path()).exitCode, 0);
+    EXPECT_EQ(qortool("restore " + idle.string() + " " + copy.string(), scratch.path()).exitCode, 0);
+
+    writeFile(shop / store::kJournalFileName, "QORJNL01 torn");
+    ASSERT_NE(store::journalState(shop), store::JournalState::Pending);
+    ASSERT_EQ(qortool("backup " + shop.string() + " " + archive.string(), scratch.path()).exitCode, 0);
+    const Outcome listed = qortool("list " + archive.string(), scratch.path());
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out.find("qor.journal"), std::string::npos) << listed.out;
+}
+
 TEST_F(Backup, RestoreOverAnExistingFolderNeedsReplace)
 {
     ASSERT_EQ(qortool("backup " + shop.string() + " " + archive.string(), scratch.path()).exitCode, 0);
@@ -374,6 +572,7 @@ TEST_F(Backup, HelpAndVersionGoToStandardOutput)
     const Outcome help = qortool("--help", scratch.path());
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("qortool backup FOLDER [ARCHIVE] [--force]"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("qortool backup FOLDER DIR [--keep N] [--force]"), std::string::npos) << help.out;
     const Outcome version = qortool("--version", scratch.path());
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("qortool ", 0), 0u) << version.out;

@@ -58,7 +58,7 @@ TEST_F(Qortool, DumpOfADamagedOrMissingTablePrintsTheStoreError)
         const char* line;
     } cases[] = {
         {"bad.dbf", "Error DBFNTX/1012  Corruption detected: bad.dbf\n"},
-        {"none.dbf", "Error DBFNTX/1001  Open error: none.dbf (DOS Error 2)\n"},
+        {"none.dbf", "Error DBFNTX/1001  Open error: none.dbf: no such file or folder\n"},
     };
     for (const auto& c : cases) {
         const Outcome o = qortool("dump " + (folder / c.file).string(), folder.path());
@@ -152,8 +152,8 @@ TEST_F(Qortool, WhatCannotBeReadIsToldAtOnce)
         int exitCode;
         const char* line;
     } cases[] = {
-        {"fifo.dbf", 1, "Error DBFNTX/1001  Open error: fifo.dbf (DOS Error 22)"},
-        {"folder.dbf", 1, "Error DBFNTX/1001  Open error: folder.dbf (DOS Error 21)"},
+        {"fifo.dbf", 1, "Error DBFNTX/1001  Open error: fifo.dbf: not a file (a FIFO or a device)"},
+        {"folder.dbf", 1, "Error DBFNTX/1001  Open error: folder.dbf: it is a folder"},
         {"t.dbf", 3, "t.dbf: in use (open in the program); close it there and try again"},
     };
     for (const Case& c : cases) {
@@ -194,6 +194,100 @@ TEST_F(Qortool, AReadOnlyTableIsReadByAUserWithoutWriteRights)
     EXPECT_EQ(checked.exitCode, 0) << checked.err;
     EXPECT_EQ(checked.out, "t.dbf: sound, 1 records\n");
     EXPECT_EQ(readFile(folder / "t.dbf"), before);
+}
+
+// A customer named like a formula must stay text when the CSV is opened in
+// a spreadsheet; numbers, negative ones included, stay numbers; --raw
+// gives every text as stored.
+TEST_F(Qortool, DumpDefusesTextsASpreadsheetWouldRunAsFormulas)
+{
+    makeTable("t.dbf", {C("NAME", 24), N("AMT", 8, 2), M("NOTE")}, MemoKind::Dbt);
+    ASSERT_TRUE(store->DBUSEAREA("t"));
+    const std::pair<const char*, double> rows[] = {
+        {"=HYPERLINK(\"http://x\")", -12.5},
+        {"+1 604 555 0100", 1},
+        {"-2+3", 2},
+        {"@SUM(A1)", 3},
+        {"\tTab", 4},
+        {"\rCR", 5},
+        {"Smith", 6},
+    };
+    for (const auto& [name, amount] : rows) {
+        store->DBAPPEND();
+        store->assignOfCurrent("NAME", std::string(name));
+        store->assignOfCurrent("AMT", Value(Number::decimal(amount, 2)));
+        store->assignOfCurrent("NOTE", std::string(name));
+    }
+    store->closeAll();
+    // A value as the CSV holds it: padded to the field's width (character
+    // fields), then quoted when it holds a comma, quote or line break.
+    const auto csv = [](std::string text, bool padded) {
+        if (padded)
+            text.resize(24, ' ');
+        if (text.find_first_of(",\"\r\n") == std::string::npos)
+            return text;
+        std::string quoted = "\"";
+        for (char c : text)
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return quoted + "\"";
+    };
+    std::string rawRows = "_deleted,NAME,AMT,NOTE\n";
+    for (const auto& [name, amount] : rows) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%.2f", amount);
+        rawRows += "," + csv(name, true) + "," + number + "," + csv(name, false) + "\n";
+    }
+    const Outcome defused = qortool("dump " + (folder / "t.dbf").string(), folder.path());
+    EXPECT_EQ(defused.exitCode, 0) << defused.err;
+    const Outcome raw = qortool("dump " + (folder / "t.dbf").string() + " --raw", folder.path());
+    EXPECT_EQ(raw.exitCode, 0) << raw.err;
+    EXPECT_EQ(raw.out, rawRows);
+    // The apostrophe comes before the stored text, which keeps its width.
+    std::string expected = "_deleted,NAME,AMT,NOTE\n";
+    for (const auto& [name, amount] : rows) {
+        std::string stored = name;
+        stored.resize(24, ' ');
+        const bool formula = std::string("=+-@\t\r").find(name[0]) != std::string::npos;
+        char number[16];
+        std::snprintf(number, sizeof number, "%.2f", amount);
+        const std::string memo = name;
+        expected += "," + csv((formula ? "'" : "") + stored, false) + "," + number + "," +
+                    csv((formula ? "'" : "") + memo, false) + "\n";
+    }
+    EXPECT_EQ(defused.out, expected);
+}
+
+// A table damaged throughout: a header counting 20 million records of 101
+// bytes over a sparse file of zeros (2 GB). check lists a screenful of
+// problems and how many more, and stops counting early; dump stops at the
+// first damaged record with exit 1 instead of writing gigabytes.
+TEST_F(Qortool, ATableDamagedThroughoutIsToldInAScreenfulAndDumpStopsAtTheFirstBadRecord)
+{
+    makeTable("big.dbf", {C("NAME", 100)});
+    std::string header = readFile(folder / "big.dbf");
+    const std::uint32_t records = 20'000'000;
+    for (int i = 0; i < 4; ++i)
+        header[4 + i] = static_cast<char>(records >> (8 * i) & 0xff);
+    header.pop_back();  // the end-of-file mark
+    writeFile(folder / "big.dbf", header);
+    std::filesystem::resize_file(folder / "big.dbf", header.size() + std::uint64_t{records} * 101 + 1);
+
+    const Outcome checked = qortool("check " + (folder / "big.dbf").string(), folder.path(), "timeout 60 ");
+    EXPECT_EQ(checked.exitCode, 1);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = checked.err.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(checked.err.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 21u) << checked.err;
+    EXPECT_EQ(lines[0], "big.dbf: record 1: deletion mark is neither blank nor *");
+    EXPECT_EQ(lines[20], "big.dbf: and more than 20 more problems (the check stopped counting there)");
+
+    const Outcome dumped = qortool("dump " + (folder / "big.dbf").string(), folder.path(), "timeout 60 ");
+    EXPECT_EQ(dumped.exitCode, 1);
+    EXPECT_EQ(dumped.out, "_deleted,NAME\n");
+    EXPECT_EQ(dumped.err,
+              "big.dbf: record 1 is damaged (its deletion mark is neither blank nor *); the dump stops "
+              "there: qortool check " +
+                  (folder / "big.dbf").string() + " lists the damage\n");
 }
 
 TEST_F(Qortool, InitMakesAWorkingFolderAndNeverOverwrites)

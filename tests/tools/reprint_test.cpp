@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/support/run_command.h"
@@ -90,6 +91,14 @@ TEST(Reprint, WhatCannotBeReprintedIsToldWithExitCodes)
 {
     TempFolder folder;
     std::filesystem::create_directories(folder / "empty/drive_c/QOR_APPS/Receipts");
+    // What is no receipt file: a FIFO (read, it would wait for a writer for
+    // ever), a device that never ends, a file far larger than any receipt.
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "a-folder");
+    {
+        std::ofstream big(folder / "big.txt", std::ios::binary);
+        big << std::string(3 << 20, 'x');
+    }
     struct Case {
         const char* arguments;
         int exitCode;
@@ -99,7 +108,11 @@ TEST(Reprint, WhatCannotBeReprintedIsToldWithExitCodes)
         {"a.txt b.txt", 2, "usage: qortool reprint RECEIPT_FILE\n       qortool reprint --last FOLDER\n"},
         {"--last", 2, "usage: qortool reprint RECEIPT_FILE\n       qortool reprint --last FOLDER\n"},
         {"--first x", 2, "usage: qortool reprint RECEIPT_FILE\n       qortool reprint --last FOLDER\n"},
-        {"missing.txt", 1, "missing.txt: cannot be read\n"},
+        {"missing.txt", 1, "missing.txt: cannot be read: no such file or folder\n"},
+        {"fifo", 1, "fifo: not a receipt file (a folder, a FIFO or a device)\n"},
+        {"/dev/zero", 1, "/dev/zero: not a receipt file (a folder, a FIFO or a device)\n"},
+        {"a-folder", 1, "a-folder: not a receipt file (a folder, a FIFO or a device)\n"},
+        {"big.txt", 1, "big.txt: too large for a receipt (3145728 bytes)\n"},
         {"--last nowhere", 1, "nowhere: not a folder\n"},
         {"--last empty", 1, (folder / "empty/drive_c/QOR_APPS/Receipts").string() + ": no receipt in this folder\n"},
     };
