@@ -4,6 +4,7 @@ BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD  ?= build-fuzz
+PACKAGE_BUILD ?= build-package
 DEMO        ?= demo
 FUZZ_SECONDS ?= 60
 MONKEY_MINUTES ?= 30
@@ -104,13 +105,18 @@ run: build
 	@[ -d $(DEMO) ] || $(BUILD)/tools/qortool init $(DEMO) --sample
 	@./scripts/run.sh $(BUILD)/app/qor $(DEMO)
 
-# The Debian package, qor_VERSION_amd64.deb, in $(BUILD) (packaging/CMakeLists.txt).
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The Debian package, qor_VERSION_amd64.deb, in $(PACKAGE_BUILD), from a build
+# of its own with Debian's hardening flags and without -Werror
+# (packaging/CMakeLists.txt); tests/packaging/debian_trial.sh tries it on a
+# clean Debian root.
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_PACKAGE_BUILD=ON
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
 
 format:
 	find core store output session forms service sales reports app tools packaging tests bench fuzz \
 	  -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)

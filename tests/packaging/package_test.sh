@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package as a new shop meets it: built with cpack from the build
-# tree, its control fields and file list read with dpkg-deb, then unpacked
-# and its own qortool and qor run: a working folder made and a script played
-# on it, and the desktop menu's start (--default-folder) making $HOME/QOR.
+# tree, its control fields and file list read with dpkg-deb, lintian without
+# errors, then unpacked and its own qortool and qor run: a working folder
+# made (with the installed pictures) and a script played on it, and the
+# desktop menu's start (--default-folder) making $HOME/QOR.
 #
 # usage: package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -20,14 +21,25 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 [ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "Architecture"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for needed in fonts-liberation2 'libqt6widgets6 (>=' 'libqt6gui6 (>=' 'libarchive13 (>=' 'libc6 (>='; do
+for needed in fonts-liberation2 fonts-dejavu-core 'libqt6widgets6 (>=' 'libqt6gui6 (>=' 'libarchive13 (>=' 'libc6 (>='; do
   [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed"
 done
+[ "$(dpkg-deb -f "$deb" Suggests)" = zstd ] || fail "Suggests: $(dpkg-deb -f "$deb" Suggests)"
+
+# Lintian: no errors (warnings and notes are printed for the reader).
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true
+cat "$work/lintian.txt"
+! grep -q '^E:' "$work/lintian.txt" || fail "lintian errors"
+grep -q 'no-copyright-file\|no-changelog' "$work/lintian.txt" && fail "no copyright or changelog"
 
 # Files, where desktops and man find them.
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/files"
 for file in ./usr/bin/qor ./usr/bin/qortool ./usr/share/applications/qor.desktop \
-  ./usr/share/icons/hicolor/16x16/apps/qor.png ./usr/share/icons/hicolor/48x48/apps/qor.png \
+  ./usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/qor.png \
+  ./usr/share/qor/pictures/{companylogo.gif,larrow.jpg,rarrow.jpg,VISA.jpg,MASTERCARD2.jpg,interac.jpg} \
+  ./usr/share/qor/pictures/{cheque.jpg,QOR_small.gif,PHOTO2a.jpg,aboutqor.jpg,crsmall.ico} \
+  ./usr/share/doc/qor/copyright ./usr/share/doc/qor/changelog.gz \
+  ./usr/lib/systemd/user/qor-backup.service ./usr/lib/systemd/user/qor-backup.timer \
   ./usr/share/man/man1/qor.1.gz ./usr/share/man/man1/qortool.1.gz; do
   grep -qx -- "$file" "$work/files" || fail "no $file in the package"
 done
@@ -46,8 +58,13 @@ done
 "$bin/qor" --version | grep -q '^qor [0-9]' || fail "qor --version"
 "$bin/qortool" --version | grep -q '^qortool [0-9]' || fail "qortool --version"
 
-# The packaged qortool makes a folder, the packaged qor plays a script on it.
-"$bin/qortool" init "$work/shop" >/dev/null || fail "qortool init"
+# The packaged qortool makes a folder, without a word about a desktop it
+# lacks, with the packaged pictures; the packaged qor plays a script on it.
+env -u XDG_RUNTIME_DIR -u DISPLAY "$bin/qortool" init "$work/shop" >/dev/null 2>"$work/init.err" || fail "qortool init"
+[ ! -s "$work/init.err" ] || fail "qortool init said: $(cat "$work/init.err")"
+for picture in "$work"/root/usr/share/qor/pictures/*; do
+  cmp -s "$picture" "$work/shop/$(basename "$picture")" || fail "$(basename "$picture") not copied into the folder"
+done
 cat >"$work/look.qor" <<'SCRIPT'
 menu "System" "Company Setup"
 expect computerprofile Company ""
