@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 #include <stdexcept>
 
 #include "core/clock.h"
@@ -31,6 +34,29 @@ void removeLeftover(const std::filesystem::path& file)
     temp += ".new";
     if (::unlink(temp.c_str()) != 0 && errno != ENOENT)
         throw writeError(temp.filename().string(), errno);
+}
+
+// A line for the owner in the folder's error.log (the program's own log
+// of what went wrong), in its format: the moment, the lines, a blank line.
+void appendStoreNote(const std::filesystem::path& folder, const std::vector<std::string>& lines)
+{
+    const Moment now = Clock().now();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", now.date.year(), now.date.month(),
+                  now.date.day(), now.secondsOfDay / 3600, now.secondsOfDay / 60 % 60, now.secondsOfDay % 60);
+    std::ofstream log(folder / "error.log", std::ios::app | std::ios::binary);
+    log << stamp << "\n";
+    for (const std::string& line : lines)
+        log << line << "\n";
+    log << "\n";
+    log.flush();
+    if (!log) {
+        // The records are safe in the file set aside; a log that cannot be
+        // written must not keep the table from opening.
+        std::cerr << "error.log could not be written in " << folder.string() << ":\n";
+        for (const std::string& line : lines)
+            std::cerr << line << "\n";
+    }
 }
 
 }  // namespace
@@ -97,7 +123,7 @@ std::unique_ptr<Table> Table::open(const std::filesystem::path& path, std::strin
         if (size == end + 1)
             table->file_.file.readAt(end, std::span(&mark, 1));
         if (size > end + 1 || mark != kEndOfFileMark)
-            table->cutUncounted(end);
+            table->setAsideUncounted(end, size);
         // From here on every change waits for the action's commit.
         table->file_.file.holdWrites();
         if (table->memo_)
@@ -106,15 +132,68 @@ std::unique_ptr<Table> Table::open(const std::filesystem::path& path, std::strin
     return table;
 }
 
-void Table::cutUncounted(std::uint64_t end)
+void Table::setAsideUncounted(std::uint64_t end, std::uint64_t size)
 {
-    // 1. The end mark over the first uncounted byte: from here on every
-    //    reader stops at the counted records. 2. The file cut after it.
-    // 3. Synced, so the mended table is what a crash leaves too.
+    // 1. Whatever lies past the counted records (more than the end mark's
+    //    place) is set aside first, synced, its name synced in the folder.
+    if (size > end + 1) {
+        const std::string link = name() + " holds " + std::to_string(size - end) +
+                                 " bytes after the records its header counts, and it is a link to another file: "
+                                 "the program does not cut them off through the link.";
+        struct stat info {};
+        if (::lstat(path_.c_str(), &info) != 0)
+            throw readError(name(), errno);
+        if (S_ISLNK(info.st_mode))
+            throw corruptionError(name()).withCause(
+                {link,
+                 "Copy the table into the working folder in place of the link, or restore the folder from a "
+                 "backup."});
+        std::string past(static_cast<std::size_t>(size - end), '\0');
+        past.resize(file_.file.readAt(end, std::span(past.data(), past.size())));
+        const std::string aside = setAside(past);
+        appendStoreNote(path_.parent_path(),
+                        {name() + ": " + std::to_string(past.size()) +
+                         " bytes after the records its header counts (another program's append cut short, or a "
+                         "damaged header) were set aside in " +
+                         aside + " before the program cut them off."});
+    }
+    // 2. The end mark over the first uncounted byte: from here on every
+    //    reader stops at the counted records. 3. The file cut after it.
+    // 4. Synced, so the mended table is what a crash leaves too.
     const char mark = kEndOfFileMark;
     file_.file.writeAt(end, std::span(&mark, 1));
     file_.file.truncate(end + 1);
     file_.file.sync();
+}
+
+std::string Table::setAside(const std::string& past) const
+{
+    // A table another dBASE tool opens: this table's header counting the
+    // whole records set aside, then every byte as it lay.
+    std::string bytes = headerBytes_;
+    const auto count = static_cast<std::uint32_t>(past.size() / header_.recordLength);
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + static_cast<std::size_t>(i)] = static_cast<char>((count >> (8 * i)) & 0xFF);
+    bytes += past;
+    const Date today = Clock().now().date;
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d", today.year(), today.month(), today.day());
+    const std::filesystem::path folder = path_.parent_path();
+    for (int n = 1;; ++n) {
+        const std::string aside =
+            name() + ".past-count-" + stamp + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".dbf";
+        LockedFile file;
+        int osError = 0;
+        if (LockedFile::createNew(folder / aside, aside, file, osError) != LockedFile::Outcome::Opened) {
+            if (osError == EEXIST && n < 1000)
+                continue;
+            throw tableCreateError(aside, osError ? std::optional<int>(osError) : std::nullopt);
+        }
+        file.writeAt(0, bytes);
+        file.sync();
+        syncFolder(folder.empty() ? "." : folder);
+        return aside;
+    }
 }
 
 void Table::create(const std::filesystem::path& path, MemoKind memo, const std::vector<FieldInfo>& fields)

@@ -22,11 +22,16 @@
 //    pack builds the new table beside the old one (synced) and the commit
 //    renames it over the old one, with the lock held throughout. Either way
 //    a crash leaves the old table or the new one, never a mix.
-//  - Opening (exclusively) mends what a crash can leave: bytes after the
-//    counted records (an append killed before its count was written, which
-//    dbfread would read as one more record) are cut off and the end mark
-//    put back, and a leftover "*.new" of an interrupted pack or zap is
-//    removed, so every tool then reads the same records.
+//  - Opening (exclusively) mends what another tool or a damaged header can
+//    leave: bytes after the counted records (another program's append cut
+//    short before its count was written, which dbfread would read as more
+//    records) are first set aside whole in a table of their own beside it,
+//    "<table>.past-count-YYYYMMDD.dbf" (the same header counting them; "-2",
+//    "-3" ... when the name is taken), noted in error.log, and only then cut
+//    off and the end mark put back; a table that is a link is refused
+//    instead (DBFNTX/1012 with why), never cut through the link. A leftover
+//    "*.new" of an interrupted pack or zap is removed, so every tool then
+//    reads the same records.
 //  - Writes reach the disk only at the commit: sync() for this table alone,
 //    WorkAreas::commitAll for every table at the end of an operator action.
 //  - Every write (append, record write-back, pack, zap) sets the header's
@@ -154,9 +159,10 @@ private:
     std::uint64_t offsetOf(std::int64_t recno) const;
     // Cuts the file after the counted records (ending at `end`) and puts
     // the end mark back.
-    void cutUncounted(std::uint64_t end);
-    void stampToday();                    // the header date, when it is not today's already
-    std::uint64_t committedSize() const;  // the table file's bytes on the disk
+    void setAsideUncounted(std::uint64_t end, std::uint64_t size);
+    std::string setAside(const std::string& past) const;  // the set-aside table's name
+    void stampToday();                                    // the header date, when it is not today's already
+    std::uint64_t committedSize() const;                  // the table file's bytes on the disk
     // Builds a new table beside this one from the records `keep` accepts
     // and swaps it in.
     template <class Keep>

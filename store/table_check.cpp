@@ -91,7 +91,12 @@ CheckReport checkTable(const std::filesystem::path& path, std::string name, cons
                                     ? std::to_string(uncounted) + " uncounted record" + (uncounted > 1 ? "s" : "") +
                                           " of an interrupted append (dbfread reads them; the store does not)"
                                     : std::string("not a record")) +
-                               "; the program cuts them off when it next opens the table");
+                               (std::filesystem::is_symlink(path)
+                                    ? "; the table is a link, so the program refuses to open it (it never cuts "
+                                      "through a link)"
+                                    : "; the program sets them aside in " + name +
+                                          ".past-count-YYYYMMDD.dbf (noted in error.log) and cuts them off when it "
+                                          "next opens the table"));
     }
     // A problem's text is made only while it is still listed.
     const auto found = [&](auto&& text) {

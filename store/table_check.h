@@ -5,10 +5,12 @@
 // It only reads: the table and its memo file are opened read-only under a
 // shared lock (so a table the user may only read is checked too), nothing
 // is mended, and a table that the program has open is reported as in use
-// at once. An uncounted record after the counted ones (an append killed
-// before its count was written) is reported as a note: the store ignores
-// it and the program's next opening cuts it off, but until then a reader
-// that reads to the end mark (dbfread) sees one record more.
+// at once. Uncounted records after the counted ones (another program's
+// append cut short before its count was written, a damaged header) are
+// reported as a note saying what the program's next opening does: sets
+// them aside in a table of their own and cuts them off, or, for a table
+// that is a link, refuses to open it. Until then a reader that reads to the
+// end mark (dbfread) sees more records.
 #pragma once
 
 #include <cstdint>

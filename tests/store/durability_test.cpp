@@ -55,7 +55,7 @@ TEST_F(Durability, CommitWritesBackThePendingRecordWithoutMovingIt)
     EXPECT_EQ(readFile(folder / "t.dbf"), bytes);
 }
 
-TEST_F(Durability, OpeningCutsOffWhatAnInterruptedAppendLeft)
+TEST_F(Durability, OpeningSetsAsideThenCutsOffWhatAnInterruptedAppendLeft)
 {
     struct Case {
         const char* what;
@@ -68,6 +68,7 @@ TEST_F(Durability, OpeningCutsOffWhatAnInterruptedAppendLeft)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         leaveUncountedRecord(c.after);
+        const std::string header = readFile(folder / "t.dbf").substr(0, kHeader);
         ASSERT_TRUE(store->DBUSEAREA("t"));
         EXPECT_EQ(store->LASTREC(), 2);
         EXPECT_EQ(store->current().table()->bytesPastRecords(), c.after.size());
@@ -75,7 +76,48 @@ TEST_F(Durability, OpeningCutsOffWhatAnInterruptedAppendLeft)
         const std::string bytes = readFile(folder / "t.dbf");
         EXPECT_EQ(bytes.size(), kHeader + 2 * kRecord + 1);
         EXPECT_EQ(bytes.back(), kEndOfFileMark);
+        // Set aside first (more than the end mark's place): the same header
+        // counting the whole records, then the bytes as they lay.
+        std::vector<std::filesystem::path> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            if (entry.path().filename().string().starts_with("t.dbf.past-count-"))
+                aside.push_back(entry.path());
+        if (c.after.size() == 1) {
+            EXPECT_TRUE(aside.empty());
+            continue;
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        std::string expected = header;
+        expected[4] = static_cast<char>(c.after.size() / kRecord);
+        expected += c.after;
+        EXPECT_EQ(readFile(aside[0]), expected);
+        EXPECT_NE(readFile(folder / "error.log").find(aside[0].filename().string()), std::string::npos);
+        std::filesystem::remove(aside[0]);
     }
+}
+
+// Through a link the program never cuts: another folder's table stays whole
+// and the opening is refused with why.
+TEST_F(Durability, ATableThatIsALinkIsNeverCutThroughIt)
+{
+    TempFolder other;
+    leaveUncountedRecord();
+    std::filesystem::rename(folder / "t.dbf", other / "t.dbf");
+    std::filesystem::create_symlink(other / "t.dbf", folder / "t.dbf");
+    const std::string bytes = readFile(other / "t.dbf");
+    try {
+        store->DBUSEAREA("t");
+        ADD_FAILURE() << "opened";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.message(), "Error DBFNTX/1012  Corruption detected: t.dbf");
+        ASSERT_FALSE(e.causeLines().empty());
+        EXPECT_NE(e.causeLines()[0].find("it is a link"), std::string::npos);
+    }
+    EXPECT_EQ(readFile(other / "t.dbf"), bytes);
+    EXPECT_TRUE(
+        checkTable(folder / "t.dbf")
+            .notes.at(0)
+            .ends_with("the table is a link, so the program refuses to open it (it never cuts through a link)"));
 }
 
 TEST_F(Durability, OpeningLeavesATableWithoutEndMarkAsItIs)
@@ -103,7 +145,8 @@ TEST_F(Durability, ReadingOnlyMendsNothingAndTheCheckNotesTheUncountedRecord)
     ASSERT_EQ(report.notes.size(), 1u);
     EXPECT_EQ(report.notes[0],
               "20 bytes after the last counted record: 1 uncounted record of an interrupted append (dbfread reads "
-              "them; the store does not); the program cuts them off when it next opens the table");
+              "them; the store does not); the program sets them aside in t.dbf.past-count-YYYYMMDD.dbf (noted in "
+              "error.log) and cuts them off when it next opens the table");
     EXPECT_EQ(readFile(folder / "t.dbf"), bytes);
 }
 

@@ -7,8 +7,9 @@ A kill between the two leaves a record that the store and python3-dbf do not
 count and dbfread (which reads to the end mark) does. The test makes that
 file with python3-dbf and the bytes the store writes, shows the readers
 disagreeing, has `qortool check` report it without changing a byte, then
-opens the table through the store (which cuts the record off) and finds
-python3-dbf, dbfread and `qortool dump` agreeing.
+opens the table through the store (which sets the record aside in a table
+of its own, then cuts it off) and finds python3-dbf, dbfread and `qortool
+dump` agreeing, on the table and on the record set aside.
 
 usage: interop_uncounted_record.py QORTOOL STORE_INTEROP_WRITER WORKDIR
 """
@@ -80,7 +81,7 @@ def main():
     before = digest(path)
     check = subprocess.run([qortool, "check", path], capture_output=True, text=True)
     expect("qortool check exit code", check.returncode, 0)
-    if "1 uncounted record" not in check.stdout:
+    if "1 uncounted record" not in check.stdout or "sets them aside in ledger.dbf.past-count-" not in check.stdout:
         sys.exit("qortool check did not report the uncounted record:\n" + check.stdout + check.stderr)
     expect("qortool dump before", by_qortool(qortool, path), NAMES)
     expect("the file after reading only", digest(path), before)
@@ -92,6 +93,19 @@ def main():
     expect("file size after", os.path.getsize(path), end + 1)
     check = subprocess.run([qortool, "check", path], capture_output=True, text=True)
     expect("qortool check after", check.stdout, "ledger.dbf: sound, 3 records\n")
+
+    # Nothing lost: the record is in a table beside it that every tool opens,
+    # and error.log says where.
+    aside = [n for n in os.listdir(folder) if n.startswith("ledger.dbf.past-count-") and n.endswith(".dbf")]
+    expect("tables set aside", len(aside), 1)
+    aside_path = os.path.join(folder, aside[0])
+    for reader, read in (("python3-dbf", by_python_dbf), ("dbfread", by_dbfread), ("qortool dump",
+                         lambda p: by_qortool(qortool, p))):
+        expect(reader + " of the table set aside", read(aside_path), ["Dubois"])
+    with open(os.path.join(folder, "error.log"), encoding="cp1252") as f:
+        log = f.read()
+    if aside[0] not in log:
+        sys.exit("error.log does not name the table set aside:\n" + log)
 
 
 main()
