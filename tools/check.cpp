@@ -1,3 +1,4 @@
+#include "core/error.h"
 #include "store/journal.h"
 #include "store/table_check.h"
 #include "tools/commands.h"
@@ -30,9 +31,17 @@ int check(const std::filesystem::path& named, std::ostream& out, std::ostream& e
     for (const std::string& note : report.notes)
         out << name << ": note: " << note << '\n';
     // An action a crash cut short: the tables may hold part of it until the
-    // program finishes it.
+    // program finishes it; a journal the program refuses keeps it from
+    // starting at all.
     const std::filesystem::path folder = table.parent_path().empty() ? "." : table.parent_path();
-    switch (store::journalState(folder)) {
+    store::JournalReading journal;
+    try {
+        journal = store::readJournal(folder);
+    } catch (const RuntimeError& e) {
+        err << name << ": " << store::kJournalFileName << " could not be read: " << e.message() << '\n';
+        return kExitUnreadable;
+    }
+    switch (journal.state) {
         case store::JournalState::None:
             break;
         case store::JournalState::Finished:
@@ -44,9 +53,16 @@ int check(const std::filesystem::path& named, std::ostream& out, std::ostream& e
                 << " is a journal of an action that never committed; the program removes it at its next start\n";
             break;
         case store::JournalState::Pending:
-            err << name << ": " << store::kJournalFileName
-                << " holds an operator action that a crash cut short; start the program on this folder to finish "
-                   "it\n";
+            if (journal.names(name)) {
+                err << name << ": " << store::kJournalFileName << " holds an operator action on " << name
+                    << " that a crash cut short; start the program on this folder to finish it\n";
+                return kExitUnreadable;
+            }
+            out << name << ": note: " << store::kJournalFileName
+                << " holds an action a crash cut short on other tables; the program finishes it at its next start\n";
+            break;
+        case store::JournalState::Refused:
+            err << store::journalRefusedError(folder, journal.why).report() << '\n';
             return kExitUnreadable;
     }
     if (report.problems.empty()) {

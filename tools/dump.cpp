@@ -3,6 +3,7 @@
 
 #include "core/error.h"
 #include "store/field_codec.h"
+#include "store/journal.h"
 #include "store/table.h"
 #include "tools/commands.h"
 #include "tools/os_words.h"
@@ -144,6 +145,20 @@ int dump(const std::filesystem::path& named, bool raw, std::ostream& out, std::o
 {
     const std::filesystem::path path = tableFile(named);
     const std::string name = path.filename().string();
+    // The dump shows the table as it is on the disk: say so when a journal
+    // holds changes the program has still to put into it.
+    try {
+        const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+        const store::JournalReading journal = store::readJournal(folder);
+        if (journal.state == store::JournalState::Pending && journal.names(name))
+            err << name << ": warning: " << store::kJournalFileName << " holds an operator action on " << name
+                << " that a crash cut short; this dump does not show it (start the program on the folder to "
+                   "finish it)\n";
+        else if (journal.state == store::JournalState::Refused)
+            err << name << ": warning: " << store::journalRefusedError(folder, journal.why).report() << '\n';
+    } catch (const RuntimeError& e) {
+        err << name << ": warning: " << store::kJournalFileName << " could not be read: " << e.message() << '\n';
+    }
     std::string text;
     try {
         auto table = store::Table::open(path, name, store::LockedFile::Access::SharedReadOnly);

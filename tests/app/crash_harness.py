@@ -47,6 +47,7 @@ import table_readers  # noqa: E402  (the two readers' shared reading)
 
 CLOCK = "2017-09-25 14:05:00"
 JOURNAL = "qor.journal"
+MAGIC = b"QORJNL02"  # a journal record's (store/journal.h)
 
 # --- the operator's writing actions, each from the idle main window back to it
 
@@ -235,8 +236,15 @@ class Disk:
         return self.next
 
     def write_out(self, folder):
-        shutil.rmtree(folder, ignore_errors=True)
-        os.makedirs(folder)
+        """The files into `folder`, emptied first but kept: the folder a
+        power cut leaves is the same folder (its journal names it)."""
+        os.makedirs(folder, exist_ok=True)
+        for name in os.listdir(folder):
+            path = os.path.join(folder, name)
+            if os.path.isdir(path) and not os.path.islink(path):
+                shutil.rmtree(path)
+            else:
+                os.remove(path)
         for name, fid in self.names.items():
             path = os.path.join(folder, name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -394,9 +402,9 @@ def journal_records(j):
     or out of sequence (our own reader of the format in store/journal.h)."""
     records = []
     at = 0
-    while len(j) - at >= 44 and j[at:at + 8] == b"QORJNL01":
+    while len(j) - at >= 52 and j[at:at + 8] == MAGIC:
         length = int.from_bytes(j[at + 8:at + 16], "little")
-        if length < 44 or at + length > len(j):
+        if length < 52 or at + length > len(j):
             break
         rec = j[at:at + length]
         h = 0xcbf29ce484222325
@@ -404,7 +412,7 @@ def journal_records(j):
             h = ((h ^ b) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
         if h != int.from_bytes(rec[-8:], "little"):
             break
-        epoch, seq = int.from_bytes(rec[16:24], "little"), int.from_bytes(rec[24:32], "little")
+        epoch, seq = int.from_bytes(rec[24:32], "little"), int.from_bytes(rec[32:40], "little")
         if records and (epoch != records[-1][0] or seq != records[-1][1] + 1):
             break
         records.append((epoch, seq, rec))
@@ -413,8 +421,8 @@ def journal_records(j):
 
 
 def replay_record(disk, j):
-    at = 36
-    entries = int.from_bytes(j[32:36], "little")
+    at = 44
+    entries = int.from_bytes(j[40:44], "little")
     renames = []
     for _ in range(entries):
         kind = j[at:at + 1]
@@ -423,10 +431,10 @@ def replay_record(disk, j):
         name = j[at + 2:at + 2 + n].decode()
         at += 2 + n
         if kind == b"F":
-            cut = int.from_bytes(j[at:at + 8], "little")
-            size = int.from_bytes(j[at + 8:at + 16], "little")
-            k = int.from_bytes(j[at + 16:at + 20], "little")
-            at += 20
+            cut = int.from_bytes(j[at + 8:at + 16], "little")  # after the size before the action
+            size = int.from_bytes(j[at + 16:at + 24], "little")
+            k = int.from_bytes(j[at + 24:at + 28], "little")
+            at += 28
             fid = disk.names.get(name)
             content = disk.files[fid] if fid is not None else None
             if content is not None and cut != 0xFFFFFFFFFFFFFFFF:
@@ -464,7 +472,7 @@ def replay_journal(disk):
 def record_writes(ops, k=None):
     """Where each action's record was written to the journal (one write
     each), among the first k changes."""
-    return [i for i, op in enumerate(ops[:k]) if op[0] == "W" and op[1] == JOURNAL and op[3][:8] == b"QORJNL01"]
+    return [i for i, op in enumerate(ops[:k]) if op[0] == "W" and op[1] == JOURNAL and op[3][:8] == MAGIC]
 
 
 def synced_records(ops, k):
@@ -721,7 +729,7 @@ def run_power(args):
     moments = sorted(rng.sample(range(len(ops) + 1), min(args.points, len(ops) + 1)))
     seen = set()
     built = checked = 0
-    state_folder = os.path.join(args.work, "state")
+    state_folder = folder  # the folder the run played in, as a power cut leaves it
     for k in moments:
         flags = durable_flags(ops, ids, k)
         loose = [i for i in range(k) if not flags[i] and ops[i][0] not in ("S", "D")]

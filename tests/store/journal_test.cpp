@@ -104,11 +104,12 @@ TEST_F(Journal, AWholeJournalLeftByACrashIsFinishedAtTheNextStart)
          {std::tuple{"a.dbf", a, committedA}, {"b.dbf", b, committedB}, {"b.dbt", memo, committedMemo}}) {
         JournalFileChanges f;
         f.name = name;
+        f.sizeBefore = before.size();
         f.size = after.size();
         f.extents.emplace_back(0, after);
         contents.files.push_back(f);
-        (void)before;
     }
+    contents.folder = folderIdentity(folder.path());
     struct Case {
         const char* what;
         bool torn;
@@ -131,7 +132,8 @@ TEST_F(Journal, AWholeJournalLeftByACrashIsFinishedAtTheNextStart)
             j.resize(j.size() - 5);
         if (std::string_view(c.what) == "a second record torn") {
             JournalContents wrong;  // the action that never committed: it would empty a.dbf
-            wrong.files.push_back({"a.dbf", 0, 0, {}});
+            wrong.sequence = 1;
+            wrong.files.push_back({"a.dbf", 0, 0, {}, a.size()});
             const std::string second = encodeJournal(wrong);
             j += second.substr(0, second.size() - 1);
         }
@@ -344,12 +346,15 @@ TEST(HeldWrites, ReadAsTheFileWillHoldThem)
 TEST(JournalReader, EveryDamageIsATornJournal)
 {
     JournalContents contents;
-    contents.files.push_back({"t.dbf", 100, 200, {{8, "abc"}, {150, "defg"}}});
+    contents.folder = 77;
+    contents.files.push_back({"t.dbf", 100, 200, {{8, "abc"}, {150, "defg"}}, 90});
     contents.renames.push_back({"t.dbf.new", "t.dbf"});
     const std::string whole = encodeJournal(contents);
     const auto back = decodeJournal(whole);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->files.size(), 1u);
+    EXPECT_EQ(back->folder, 77u);
+    EXPECT_EQ(back->files[0].sizeBefore, 90u);
     EXPECT_EQ(back->files[0].cutAt, 100u);
     EXPECT_EQ(back->files[0].extents[1].second, "defg");
     EXPECT_EQ(back->renames[0].to, "t.dbf");
@@ -362,7 +367,7 @@ TEST(JournalReader, EveryDamageIsATornJournal)
         JournalContents c;
         c.epoch = epoch;
         c.sequence = sequence;
-        c.files.push_back({"t.dbf", std::nullopt, 1, {}});
+        c.files.push_back({"t.dbf", std::nullopt, 1, {}, 1});
         return encodeJournal(c);
     };
     EXPECT_EQ(decodeJournalRecords(record(3, 0) + record(3, 1)).size(), 2u);
