@@ -31,6 +31,14 @@ const fs::path& sandbox()
         fs::path d = fs::temp_directory_path() / ("qor-fuzz-archive-" + std::to_string(getpid()));
         fs::create_directories(d / "tmp");
         ::setenv("TMPDIR", (d / "tmp").c_str(), 1);
+        // Gone at a normal exit (a crash keeps it, to be looked at).
+        std::atexit([] {
+            try {
+                qor::tools::removeTree(sandbox());
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+            }
+        });
         return d;
     }();
     return dir;

@@ -395,7 +395,7 @@ TEST_F(Backup, BackingUpIntoAFolderGivesEachRunItsOwnArchiveAndKeepPrunesOnlyThi
     EXPECT_EQ(again.err, named.string() + ": exists; give another archive name, or a folder to back up into\n");
     // A backup folder that is missing (the stick not mounted) is said so,
     // with or without a closing slash, and nothing is made in its place.
-    for (const std::string& missing : {"stick", "stick/"}) {
+    for (const char* missing : {"stick", "stick/"}) {
         const Outcome o =
             qortool("backup " + shop.string() + " " + (usb / missing).string() + " --keep 2", scratch.path());
         EXPECT_EQ(o.exitCode, 1);
