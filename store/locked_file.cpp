@@ -307,11 +307,24 @@ void LockedFile::applyHeld()
         return;
     auto h = std::move(held_);  // plain writes below
     try {
-        if (h->cutAt)
+        // A cut that one held extent writes again from the cut to the end
+        // (a pack or zap writing a table's new content) is not made first:
+        // the writes land over the old bytes and the final size cuts the
+        // rest, so at no moment does a table's count run ahead of its
+        // records. Any other cut is made first (zeros after it).
+        bool cutFirst = h->cutAt.has_value();
+        if (cutFirst) {
+            auto covering = h->extents.upper_bound(*h->cutAt);
+            if (covering != h->extents.begin()) {
+                --covering;
+                cutFirst = covering->first + covering->second.size() < h->size;
+            }
+        }
+        if (cutFirst)
             truncate(*h->cutAt);
         for (auto it = h->extents.rbegin(); it != h->extents.rend(); ++it)
             writeAt(it->first, it->second);
-        std::uint64_t reached = h->cutAt.value_or(h->diskSize);
+        std::uint64_t reached = cutFirst ? *h->cutAt : h->diskSize;
         if (!h->extents.empty()) {
             const auto& lastExtent = *h->extents.rbegin();
             reached = std::max(reached, lastExtent.first + lastExtent.second.size());
