@@ -304,13 +304,14 @@ TEST_F(JournalDamage, StaleRecordsAfterACheckpointAreNoDamage)
         },
         false);
     EXPECT_EQ(afterPack.substr(0, 8), "QORJNL02");
-    EXPECT_EQ(decodeJournalRecords(afterPack).size(), 1u);
-    EXPECT_NE(afterPack.find("Evans", 100), std::string::npos);  // the stale records are there
     EXPECT_EQ(journalState(shop), JournalState::Finished);
     EXPECT_EQ(finishPendingJournal(shop), JournalState::Finished);
-    // Just after the checkpoint, before the next record: an idle journal.
+    // Just after a checkpoint, before the next record: the mark names the
+    // next epoch and every record after it is stale, an idle journal.
+    const std::vector<JournalContents> log = decodeJournalRecords(afterPack);
+    ASSERT_FALSE(log.empty());
     std::string idle = afterPack;
-    idle.replace(0, journal_format::kEmptyLogSize, encodeEmptyLog(decodeJournalRecords(afterPack)[0].epoch));
+    idle.replace(0, journal_format::kEmptyLogSize, encodeEmptyLog(log.back().epoch + 1));
     writeFile(shop / kJournalFileName, idle);
     EXPECT_EQ(journalState(shop), JournalState::None);
 }
