@@ -8,8 +8,6 @@
 #  2. Three nights with keep = 2, a customer added on the third: two
 #     archives left, the newest verified and holding that customer, nothing
 #     said, exit 0 each night.
-# Part 2 needs `qortool backup FOLDER DIR --keep N`; without it the test is
-# skipped (77) after part 1.
 #
 # usage: closing_backup.sh QOR QORTOOL WORK
 set -euo pipefail
@@ -39,10 +37,6 @@ for table in $tables; do "$qortool" check "$shop/$table" >/dev/null || fail "$ta
 [ -z "$(ls "$work" | grep -v -e '^shop$' -e '\.qor$' -e '\.err$' -e '\.md5$')" ] || fail "files left: $(ls "$work")"
 
 # 2. Three nights.
-if ! "$qortool" --help | grep -q -- '--keep'; then
-  echo "qortool backup takes no --keep here: the three nights are skipped"
-  exit 77
-fi
 mkdir "$work/stick"
 cat >"$work/add_customer.qor" <<'SCRIPT'
 menu "Files" "Customers"
