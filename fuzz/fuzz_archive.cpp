@@ -25,16 +25,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+char sandboxAtExit[4096];
+
 const fs::path& sandbox()
 {
     static const fs::path dir = [] {
         fs::path d = fs::temp_directory_path() / ("qor-fuzz-archive-" + std::to_string(getpid()));
         fs::create_directories(d / "tmp");
         ::setenv("TMPDIR", (d / "tmp").c_str(), 1);
+        std::snprintf(sandboxAtExit, sizeof sandboxAtExit, "%s", d.c_str());
         // Gone at a normal exit (a crash keeps it, to be looked at).
         std::atexit([] {
             try {
-                qor::tools::removeTree(sandbox());
+                // A copy: the static path may be gone by the time this runs.
+                qor::tools::removeTree(sandboxAtExit);
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "%s\n", e.what());
             }
