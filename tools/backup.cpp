@@ -156,9 +156,20 @@ int backup(const BackupRequest& request, std::ostream& out, std::ostream& err)
         }
         // A journal whose actions are all in the tables (or that never
         // committed) is harmless: the program's next start removes it.
-        if (store::journalState(folder) == store::JournalState::Pending) {
+        const store::JournalReading journal = store::readJournal(folder);
+        if (journal.state == store::JournalState::Pending) {
             err << folder.string() << ": an action was cut off and its journal (" << store::kJournalFileName
                 << ") is pending; start the program once on this folder to finish it, then back up again\n";
+            return kExitUnreadable;
+        }
+        // A journal the program refuses to replay: the tables may hold part
+        // of an action, and the owner has to decide before anything is kept.
+        if (journal.state == store::JournalState::Refused) {
+            err << folder.string() << ": its journal (" << store::kJournalFileName
+                << ") is one the program refuses to replay, so the tables may hold part of an action:";
+            for (const std::string& why : journal.why)
+                err << "\n  " << why;
+            err << "\nstart the program on this folder for what to do, then back up again\n";
             return kExitUnreadable;
         }
         std::vector<std::filesystem::path> contents = folderContents(folder);

@@ -86,21 +86,22 @@ def is_mark(op):
 
 
 def is_record(op):
-    return op[0] == "W" and op[1] == ch.JOURNAL and op[3][:8] == b"QORJNL01"
+    return op[0] == "W" and op[1] == ch.JOURNAL and op[3][:8] == ch.MAGIC
 
 
 def record_files(op):
     """The file names a journal record (its bytes) names."""
     j = op[3]
-    at, names = 36, set()
-    for _ in range(int.from_bytes(j[32:36], "little")):
+    at, names = 44, set()
+    for _ in range(int.from_bytes(j[40:44], "little")):
         kind = j[at:at + 1]
         n = int.from_bytes(j[at + 1:at + 3], "little")
         names.add(j[at + 3:at + 3 + n].decode())
         at += 3 + n
         if kind == b"F":
-            k = int.from_bytes(j[at + 16:at + 20], "little")
-            at += 20
+            # the size before the action, the cut, the size after, K extents
+            k = int.from_bytes(j[at + 24:at + 28], "little")
+            at += 28
             for _ in range(k):
                 at += 12 + int.from_bytes(j[at + 8:at + 12], "little")
         else:

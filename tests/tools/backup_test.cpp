@@ -206,11 +206,37 @@ TEST_F(Backup, APendingJournalIsReportedAndNotArchived)
     // An action a crash cut short: its record empties the customers, which
     // the table does not show yet.
     store::JournalContents halfAction;
-    halfAction.files.push_back({"customers.dbf", 0, 0, {}});
+    halfAction.folder = store::folderIdentity(shop);
+    store::JournalFileChanges emptied;
+    emptied.name = "customers.dbf";
+    emptied.cutAt = 0;
+    emptied.sizeBefore = fs::file_size(shop / "customers.dbf");
+    halfAction.files.push_back(emptied);
     writeFile(shop / store::kJournalFileName, store::encodeJournal(halfAction));
+    ASSERT_EQ(store::journalState(shop), store::JournalState::Pending);
     const Outcome o = qortool("backup " + shop.string() + " " + archive.string(), scratch.path());
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(o.err.find("qor.journal"), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(archive));
+}
+
+TEST_F(Backup, AJournalTheProgramWouldRefuseStopsTheBackupSayingWhy)
+{
+    // Another folder's journal: the program will not start on this folder
+    // until the owner has dealt with it, so its tables are not archived.
+    store::JournalContents foreign;
+    foreign.folder = store::folderIdentity(shop) + 1;
+    store::JournalFileChanges emptied;
+    emptied.name = "customers.dbf";
+    emptied.cutAt = 0;
+    emptied.sizeBefore = fs::file_size(shop / "customers.dbf");
+    foreign.files.push_back(emptied);
+    writeFile(shop / store::kJournalFileName, store::encodeJournal(foreign));
+    ASSERT_EQ(store::journalState(shop), store::JournalState::Refused);
+    const Outcome o = qortool("backup " + shop.string() + " " + archive.string(), scratch.path());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("qor.journal"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("refuse"), std::string::npos) << o.err;
     EXPECT_FALSE(fs::exists(archive));
 }
 
