@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "store/errors.h"
 #include "store/journal.h"
@@ -231,16 +232,21 @@ void checkAgainst(const std::filesystem::path& folder, JournalReading& reading)
             reading.why.push_back("it was written in another working folder (a journal copied or moved here)");
             return;
         }
-    std::map<std::string, std::set<std::uint64_t>> sizes;  // by name: every size a moment leaves
+    // By name: the sizes a moment of the log can leave. An action's writes
+    // may stop at any byte (a short write on a full disk, a power cut
+    // between pages), so each action allows every size from its lowest
+    // (before it, or its cut) to its highest (after it, or an extent's end).
+    std::map<std::string, std::vector<std::pair<std::uint64_t, std::uint64_t>>> sizes;
     std::map<std::string, std::string> renamedTo;
     for (const JournalContents& record : reading.records) {
         for (const JournalFileChanges& f : record.files) {
-            std::set<std::uint64_t>& s = sizes[f.name];
-            s.insert({f.sizeBefore, f.size});
+            std::uint64_t low = std::min(f.sizeBefore, f.size);
+            std::uint64_t high = std::max(f.sizeBefore, f.size);
             if (f.cutAt)
-                s.insert(*f.cutAt);
+                low = std::min(low, *f.cutAt);
             for (const auto& [offset, data] : f.extents)
-                s.insert(offset + data.size());
+                high = std::max(high, offset + data.size());
+            sizes[f.name].emplace_back(low, high);
         }
         for (const JournalRename& r : record.renames)
             renamedTo[r.from] = r.to;
@@ -257,7 +263,9 @@ void checkAgainst(const std::filesystem::path& folder, JournalReading& reading)
             reading.why.push_back(name + " is missing");
         else if (found.kind == Found::Other)
             reading.why.push_back(shownAs + " is a link or not a plain file");
-        else if (allowed.count(found.size) == 0)
+        else if (std::none_of(allowed.begin(), allowed.end(), [&](const auto& range) {
+                     return range.first <= found.size && found.size <= range.second;
+                 }))
             reading.why.push_back(shownAs + " is " + std::to_string(found.size) +
                                   " bytes, a size none of the journal's actions leaves: it was changed after "
                                   "them (an older journal put back, or another folder's)");

@@ -135,7 +135,8 @@ def expected_outcome(ops, x, final_mark=None):
         if is_mark(op):
             return "not recorded"
         if kind in ("W", "F") and name == ch.JOURNAL:
-            if not (kind == "W" and op[2] == 0 and op[3] == b"\0" * 8):
+            # only a checkpoint's empty-log mark at the journal's start
+            if not (kind == "W" and op[2] == 0 and op[3][:8] == b"QOREPC02"):
                 return "not recorded"
         elif kind in ("W", "F") and name not in files:
             return "not recorded"
@@ -537,8 +538,14 @@ def run_full_disk(args):
                 if restart_and_read(args, folder, what) not in ref.states + [ref.final]:
                     raise Failure(f"{what}: the tables match no moment of the reference run")
                 continue
-            # The failing change: the last before the error report (error.log).
+            # The failing change: the last before the error report (error.log);
+            # when even error.log could not be written, the last change of the
+            # program's own files, past the screenshots taken after the failure
+            # and the removal of a voided receipt.
             x = next((i for i, op in enumerate(ops_f) if op[1] == "error.log"), len(ops_f)) - 1
+            while x > 0 and (ops_f[x][1].startswith("marks/") or
+                             (ops_f[x][0] == "U" and ops_f[x][1].startswith("drive_c/"))):
+                x -= 1
             said, _ = judge(args, ref, folder, ops_f, x, stderr, proc.returncode, what,
                             os.path.join(args.work, "none.log"))
             if args.verbose:

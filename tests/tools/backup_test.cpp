@@ -565,8 +565,10 @@ TEST_F(Backup, AnArchiveTakenWhileAnActionWasUnfinishedIsReportedAndNeverRestore
     EXPECT_EQ(qortool("verify " + idle.string(), scratch.path()).exitCode, 0);
     EXPECT_EQ(qortool("restore " + idle.string() + " " + copy.string(), scratch.path()).exitCode, 0);
 
-    writeFile(shop / store::kJournalFileName, "QORJNL01 torn");
-    ASSERT_NE(store::journalState(shop), store::JournalState::Pending);
+    // A torn record of this version (an action that never committed) is
+    // harmless: the program's next start drops it, and it is not archived.
+    writeFile(shop / store::kJournalFileName, "QORJNL02 torn");
+    ASSERT_EQ(store::journalState(shop), store::JournalState::Torn);
     ASSERT_EQ(qortool("backup " + shop.string() + " " + archive.string(), scratch.path()).exitCode, 0);
     const Outcome listed = qortool("list " + archive.string(), scratch.path());
     EXPECT_EQ(listed.exitCode, 0) << listed.err;
