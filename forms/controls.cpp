@@ -44,12 +44,6 @@ NumericBox::NumericBox(QWidget* parent) : QLineEdit(parent)
     first_click::watch(*this);
 }
 
-void NumericBox::focusInEvent(QFocusEvent* event)
-{
-    QLineEdit::focusInEvent(event);
-    first_click::focusIn(*this, *event);
-}
-
 void NumericBox::mousePressEvent(QMouseEvent* event)
 {
     QLineEdit::mousePressEvent(event);

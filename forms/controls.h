@@ -43,7 +43,6 @@ public:
     explicit NumericBox(QWidget* parent);
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:

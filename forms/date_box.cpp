@@ -227,12 +227,6 @@ void DateBox::inputMethodEvent(QInputMethodEvent* event)
     event->accept();  // composed text is no digit of a date
 }
 
-void DateBox::focusInEvent(QFocusEvent* event)
-{
-    QLineEdit::focusInEvent(event);
-    first_click::focusIn(*this, *event);
-}
-
 void DateBox::mousePressEvent(QMouseEvent* event)
 {
     QLineEdit::mousePressEvent(event);

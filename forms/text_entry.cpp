@@ -277,8 +277,8 @@ QString shownRefusal()
 namespace first_click {
 
 namespace {
-constexpr const char* kChanged = "qorOperatorChanged";   // the operator has changed the text
-constexpr const char* kSelectNext = "qorSelectOnPress";  // the focus came with this press
+constexpr const char* kChanged = "qorOperatorChanged";  // the operator has changed the text
+constexpr const char* kClicked = "qorOperatorClicked";  // the operator has clicked into it
 }  // namespace
 
 void watch(QLineEdit& box)
@@ -286,22 +286,21 @@ void watch(QLineEdit& box)
     QObject::connect(&box, &QLineEdit::textEdited, &box, [&box] { box.setProperty(kChanged, true); });
 }
 
-void focusIn(QLineEdit& box, const QFocusEvent& event)
-{
-    box.setProperty(kSelectNext, event.reason() == Qt::MouseFocusReason && !box.property(kChanged).toBool());
-}
-
 void mousePressed(QLineEdit& box)
 {
-    // The press that brought the focus put the caret where it landed.
-    if (box.property(kSelectNext).toBool())
+    // The first press into the program's text selects it, whether the focus
+    // came with the press or the window's activation gave it first (the
+    // window system may deliver either first); later presses put the caret
+    // where they land.
+    if (!box.property(kClicked).toBool() && !box.property(kChanged).toBool())
         box.selectAll();
-    box.setProperty(kSelectNext, false);
+    box.setProperty(kClicked, true);
 }
 
 void programWrote(QLineEdit& box)
 {
     box.setProperty(kChanged, false);
+    box.setProperty(kClicked, false);
 }
 
 }  // namespace first_click
@@ -335,7 +334,6 @@ void TextBox::focusInEvent(QFocusEvent* event)
     if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason ||
         (first && reason != Qt::MouseFocusReason))
         selectAll();
-    first_click::focusIn(*this, *event);
 }
 
 // ------------------------------------------------------------- rich edit box

@@ -77,12 +77,11 @@ protected:
 };
 
 // The first click into a one-line box that holds the program's text selects
-// it (see above). A box calls focusIn and mousePressed after its own
-// handling of those events; every box notes the operator's edits through
+// it (see above), however the focus reached it. A box calls mousePressed
+// after its own handling of the press; every box notes the operator's edits through
 // textEdited, and writeControl calls programWrote after it sets a text.
 namespace first_click {
 void watch(QLineEdit& box);  // connects textEdited
-void focusIn(QLineEdit& box, const QFocusEvent& event);
 void mousePressed(QLineEdit& box);
 void programWrote(QLineEdit& box);
 }  // namespace first_click
