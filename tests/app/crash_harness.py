@@ -570,11 +570,13 @@ def run_files(args):
             os.path.join(args.work, "run.qor"))
 
 
-def logged_run(args, base, folder, script, log, what):
-    """Plays `script` to its end on a fresh copy of `base`, every change
-    recorded; returns the changes."""
+def logged_run(args, base, folder, script, log, what, subfolders=()):
+    """Plays `script` to its end on a fresh copy of `base` (with `subfolders`
+    made in it), every change recorded; returns the changes."""
     shutil.rmtree(folder, ignore_errors=True)
     shutil.copytree(base, folder)
+    for sub in subfolders:
+        os.makedirs(os.path.join(folder, sub), exist_ok=True)
     if os.path.exists(log):
         os.remove(log)
     r = subprocess.run([args.qor, "--script", script, folder], env=env_for(args, folder, log),

@@ -59,8 +59,7 @@ TOLD = {
 }
 
 
-class Failure(Exception):
-    pass
+Failure = ch.Failure  # one kind of failure for both harnesses' steps
 
 
 # --- the script: every writing action, a mark after each line
@@ -239,15 +238,8 @@ class Reference:
     record."""
 
     def __init__(self, args, base, folder, script):
-        log = os.path.join(args.work, "reference.log")
-        fresh_folder(base, folder)
-        if os.path.exists(log):
-            os.remove(log)
-        r = subprocess.run([args.qor, "--script", script, folder], env=env_for(args, folder, log),
-                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=600)
-        if r.returncode != 0:
-            raise Failure(f"the reference run failed (exit {r.returncode}): {r.stderr.decode()[-800:]}")
-        self.ops = ch.read_ops(log)
+        self.ops = ch.logged_run(args, base, folder, script, os.path.join(args.work, "reference.log"),
+                                 "the reference run", (MARKS,))
         base_disk = ch.Disk(base)
         ids, _ = ch.annotate(base_disk, self.ops)
         self.states = [masked(s) for s in ch.boundaries(base_disk, self.ops, ids)]
@@ -397,15 +389,8 @@ def run_endings(args):
     mark = f"screenshot Win_1 {os.path.join(folder, MARKS, 'end.png')}"
     with open(script, "w") as f:
         f.write("\n".join(add + [mark]) + "\n")
-    log = os.path.join(args.work, "endings.log")
-    fresh_folder(base, folder)
-    if os.path.exists(log):
-        os.remove(log)
-    r = subprocess.run([args.qor, "--script", script, folder], env=env_for(args, folder, log),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=300)
-    if r.returncode != 0:
-        raise Failure(f"the reference run failed (exit {r.returncode}): {r.stderr.decode()[-500:]}")
-    ops = ch.read_ops(log)
+    ops = ch.logged_run(args, base, folder, script, os.path.join(args.work, "endings.log"), "the reference run",
+                        (MARKS,))
     after_mark = max(i for i, op in enumerate(ops) if is_mark(op)) + 2  # the first change of the shut-down
     added = masked(ch.folder_contents(folder))
 
