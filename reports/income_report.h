@@ -26,7 +26,7 @@
 //  - Afterwards the alternate file and the printer are switched off (the
 //    report file stays set as the alternate file), the sales ledger's area
 //    is current, and no table is changed. The menu operations
-//    (reports/report_operations.h) then show the notice window.
+//    (reports/windows/report_operations.h) then show the notice window.
 //
 // Errors: the output layer's TERM/2013 and TERM/2014 "Create error", the
 // store's errors, and BASE/1003 / DBFNTX/1020 for a ledger without a field

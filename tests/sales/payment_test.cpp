@@ -14,7 +14,7 @@
 #include "forms/controls.h"
 #include "forms/program.h"
 #include "output/number_text.h"
-#include "sales/invoicing.h"
+#include "sales/windows/invoicing.h"
 #include "store/table_layouts.h"
 #include "tests/support/temp_folder.h"
 

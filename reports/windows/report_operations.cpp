@@ -1,4 +1,4 @@
-#include "reports/report_operations.h"
+#include "reports/windows/report_operations.h"
 
 #include "forms/program.h"
 #include "reports/income_report.h"

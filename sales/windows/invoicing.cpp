@@ -1,4 +1,4 @@
-#include "sales/invoicing.h"
+#include "sales/windows/invoicing.h"
 
 #include <string_view>
 
@@ -9,7 +9,7 @@
 #include "sales/cart.h"
 #include "sales/cart_totals.h"
 #include "sales/checkout.h"
-#include "sales/payment.h"
+#include "sales/windows/payment.h"
 #include "store/table_layouts.h"
 
 namespace qor::sales {

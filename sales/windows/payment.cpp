@@ -1,4 +1,4 @@
-#include "sales/payment.h"
+#include "sales/windows/payment.h"
 
 #include <array>
 #include <string>
@@ -9,7 +9,7 @@
 #include "forms/window_definition.h"
 #include "output/print_scopes.h"
 #include "sales/payment_reference.h"
-#include "sales/print_choice.h"
+#include "sales/windows/print_choice.h"
 
 namespace qor::sales {
 

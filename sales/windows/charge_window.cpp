@@ -1,4 +1,4 @@
-#include "sales/charge_window.h"
+#include "sales/windows/charge_window.h"
 
 #include <string>
 #include <string_view>
@@ -10,7 +10,7 @@
 #include "forms/window_definition.h"
 #include "sales/cart.h"
 #include "sales/checkout.h"
-#include "sales/print_choice.h"
+#include "sales/windows/print_choice.h"
 #include "store/table_layouts.h"
 
 namespace qor::sales {

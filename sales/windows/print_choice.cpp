@@ -1,4 +1,4 @@
-#include "sales/print_choice.h"
+#include "sales/windows/print_choice.h"
 
 #include <string_view>
 

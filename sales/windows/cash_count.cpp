@@ -1,4 +1,4 @@
-#include "sales/cash_count.h"
+#include "sales/windows/cash_count.h"
 
 #include <array>
 #include <string_view>
