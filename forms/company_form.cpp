@@ -5,6 +5,7 @@
 #include "forms/program.h"
 #include "forms/record_boxes.h"
 #include "forms/window_definition.h"
+#include "store/action_unit.h"
 #include "store/table_layouts.h"
 
 namespace qor::forms {
@@ -78,6 +79,7 @@ void SHOWONLYRECORD(Program& p)
 
 void SUCOMPANY(Program& p)
 {
+    store::ActionUnit unit(p.areas);
     p.areas.DBSELECTAREA(kCompanyArea);
     p.areas.DBGOTOP();
     // An empty company table gets its first record here: the profile typed
@@ -85,6 +87,7 @@ void SUCOMPANY(Program& p)
     if (p.areas.eof())
         p.areas.DBAPPEND();
     storeBoxes(p, kWindow, kAlias, kBoxes);
+    unit.commit();
     p.gui.release(kWindow);
 }
 

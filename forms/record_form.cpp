@@ -6,6 +6,7 @@
 #include "forms/program.h"
 #include "forms/record_on_display.h"
 #include "forms/window_definition.h"
+#include "store/action_unit.h"
 
 namespace qor::forms {
 
@@ -98,11 +99,15 @@ void addRecord(Program& p, const RecordForm& form)
     p.areas.DBSELECTAREA(form.table.workArea);
     if (!numbersFit(p, form.window, form.table.alias, form.numbers))
         return;
-    p.areas.DBAPPEND();
-    storeBoxes(p, form.window, form.table.alias, form.boxes.first(form.added.afterBoxes));
-    if (!form.added.field.empty())
-        p.areas.assignByAlias(form.table.alias, form.added.field, Value(form.added.text));
-    storeBoxes(p, form.window, form.table.alias, form.boxes.subspan(form.added.afterBoxes));
+    {
+        store::ActionUnit unit(p.areas);
+        p.areas.DBAPPEND();
+        storeBoxes(p, form.window, form.table.alias, form.boxes.first(form.added.afterBoxes));
+        if (!form.added.field.empty())
+            p.areas.assignByAlias(form.table.alias, form.added.field, Value(form.added.text));
+        storeBoxes(p, form.window, form.table.alias, form.boxes.subspan(form.added.afterBoxes));
+        unit.commit();
+    }
     // The boxes now show what the new record holds.
     noteShown(p, form.window, form.table.alias);
     endChange(p, form, form.messages.added, p.areas.RECNO());
@@ -115,7 +120,11 @@ void updateRecord(Program& p, const RecordForm& form)
         return;
     if (!numbersFit(p, form.window, form.table.alias, form.numbers))
         return;
-    storeBoxes(p, form.window, form.table.alias, form.boxes);
+    {
+        store::ActionUnit unit(p.areas);
+        storeBoxes(p, form.window, form.table.alias, form.boxes);
+        unit.commit();
+    }
     endChange(p, form, form.messages.updated, p.areas.RECNO());
 }
 
@@ -124,8 +133,12 @@ void removeRecord(Program& p, const RecordForm& form)
     p.areas.DBSELECTAREA(form.table.workArea);
     if (!goBackToShown(p, form.window, form.table.alias))
         return;
-    p.areas.DBDELETE();
-    p.areas.DBPACK();
+    {
+        store::ActionUnit unit(p.areas);
+        p.areas.DBDELETE();
+        p.areas.DBPACK();
+        unit.commit();
+    }
     // The boxes still hold the removed values, which no record has now.
     noteNoneShown(p, form.window, form.table.alias);
     // After the pack the first remaining record is current.
@@ -135,8 +148,12 @@ void removeRecord(Program& p, const RecordForm& form)
 void eraseTable(Program& p, const RecordForm& form)
 {
     p.areas.DBSELECTAREA(form.table.workArea);
-    p.areas.DBZAP();
-    p.areas.DBPACK();
+    {
+        store::ActionUnit unit(p.areas);
+        p.areas.DBZAP();
+        p.areas.DBPACK();
+        unit.commit();
+    }
     noteNoneShown(p, form.window, form.table.alias);
     endChange(p, form, form.messages.erased, 0);
 }

@@ -4,6 +4,7 @@
 #include "forms/form_window.h"
 #include "forms/program.h"
 #include "forms/window_definition.h"
+#include "store/action_unit.h"
 #include "store/table_layouts.h"
 
 namespace qor::service {
@@ -45,6 +46,7 @@ void ENTERAPPT(forms::Program& p)
         return;
     }
     store::WorkAreas& a = p.areas;
+    store::ActionUnit unit(a);
     a.DBSELECTAREA(store::tables::kAppointments.workArea);
     a.DBAPPEND();
     a.assignByAlias(store::tables::kAppointments.alias, "TIME", p.gui.value(kBooking, "Time"));
@@ -52,6 +54,7 @@ void ENTERAPPT(forms::Program& p)
     a.assignByAlias(store::tables::kAppointments.alias, "CUSTOMER", p.gui.value(kBooking, "custname"));
     p.gui.release(kBooking);
     a.ORDLISTREBUILD();
+    unit.commit();
 }
 
 void CURRAPPT(forms::Program& p)

@@ -6,6 +6,7 @@
 #include "forms/record_boxes.h"
 #include "forms/window_definition.h"
 #include "service/appointment_book.h"
+#include "store/action_unit.h"
 #include "store/table_layouts.h"
 
 namespace qor::service {
@@ -84,9 +85,11 @@ void RECCUST(forms::Program& p)
     constexpr forms::BoxField kBoxes[] = {{"custname", "NAME"},         {"custph1", "PHONE1"},
                                           {"custph2", "PHONE2"},        {"custemail", "EMAIL"},
                                           {"Product_used", "PRODUSED"}, {"Servmemo", "SERVNOTE"}};
+    store::ActionUnit unit(p.areas);
     p.areas.DBSELECTAREA(store::tables::kServiceRecords.workArea);
     p.areas.DBAPPEND();
     forms::storeBoxes(p, kWindow, store::tables::kServiceRecords.alias, kBoxes);
+    unit.commit();
 }
 
 }  // namespace qor::service
