@@ -18,10 +18,10 @@
 #include "sales/windows/cash_count.h"
 #include "sales/windows/charge_window.h"
 #include "sales/windows/invoicing.h"
-#include "service/appointment_book.h"
-#include "service/appointment_change.h"
-#include "service/onsite_call.h"
-#include "service/service_records.h"
+#include "service/windows/appointment_book.h"
+#include "service/windows/appointment_change.h"
+#include "service/windows/onsite_call.h"
+#include "service/windows/service_records.h"
 
 namespace qor::app {
 

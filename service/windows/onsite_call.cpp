@@ -1,11 +1,11 @@
-#include "service/onsite_call.h"
+#include "service/windows/onsite_call.h"
 
 #include "core/shop_variables.h"
 #include "forms/pick_lists.h"
 #include "forms/program.h"
 #include "forms/record_boxes.h"
 #include "forms/window_definition.h"
-#include "service/appointment_book.h"
+#include "service/windows/appointment_book.h"
 #include "store/action_unit.h"
 #include "store/table_layouts.h"
 

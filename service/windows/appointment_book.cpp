@@ -1,4 +1,4 @@
-#include "service/appointment_book.h"
+#include "service/windows/appointment_book.h"
 
 #include "forms/date_box.h"
 #include "forms/form_window.h"

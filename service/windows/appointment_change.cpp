@@ -1,4 +1,4 @@
-#include "service/appointment_change.h"
+#include "service/windows/appointment_change.h"
 
 #include <cstdint>
 
