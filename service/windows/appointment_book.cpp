@@ -4,7 +4,7 @@
 #include "forms/form_window.h"
 #include "forms/program.h"
 #include "forms/window_definition.h"
-#include "store/action_unit.h"
+#include "service/appointments.h"
 #include "store/table_layouts.h"
 
 namespace qor::service {
@@ -45,16 +45,8 @@ void ENTERAPPT(forms::Program& p)
         static_cast<forms::DateBox*>(p.gui.control(kBooking, "dateentry").widget)->refuseIncomplete();
         return;
     }
-    store::WorkAreas& a = p.areas;
-    store::ActionUnit unit(a);
-    a.DBSELECTAREA(store::tables::kAppointments.workArea);
-    a.DBAPPEND();
-    a.assignByAlias(store::tables::kAppointments.alias, "TIME", p.gui.value(kBooking, "Time"));
-    a.assignByAlias(store::tables::kAppointments.alias, "DATE", Value(p.output.DTOC(date)));
-    a.assignByAlias(store::tables::kAppointments.alias, "CUSTOMER", p.gui.value(kBooking, "custname"));
+    bookAppointment(p, {date, p.gui.value(kBooking, "Time"), p.gui.value(kBooking, "custname")});
     p.gui.release(kBooking);
-    a.ORDLISTREBUILD();
-    unit.commit();
 }
 
 void CURRAPPT(forms::Program& p)

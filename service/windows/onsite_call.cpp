@@ -5,8 +5,8 @@
 #include "forms/program.h"
 #include "forms/record_boxes.h"
 #include "forms/window_definition.h"
+#include "service/service_calls.h"
 #include "service/windows/appointment_book.h"
-#include "store/action_unit.h"
 #include "store/table_layouts.h"
 
 namespace qor::service {
@@ -82,14 +82,9 @@ void CHOSECUST(forms::Program& p, const Value& department)
 
 void RECCUST(forms::Program& p)
 {
-    constexpr forms::BoxField kBoxes[] = {{"custname", "NAME"},         {"custph1", "PHONE1"},
-                                          {"custph2", "PHONE2"},        {"custemail", "EMAIL"},
-                                          {"Product_used", "PRODUSED"}, {"Servmemo", "SERVNOTE"}};
-    store::ActionUnit unit(p.areas);
-    p.areas.DBSELECTAREA(store::tables::kServiceRecords.workArea);
-    p.areas.DBAPPEND();
-    forms::storeBoxes(p, kWindow, store::tables::kServiceRecords.alias, kBoxes);
-    unit.commit();
+    recordServiceCall(
+        p, {p.gui.value(kWindow, "custname"), p.gui.value(kWindow, "custph1"), p.gui.value(kWindow, "custph2"),
+            p.gui.value(kWindow, "custemail"), p.gui.value(kWindow, "Product_used"), p.gui.value(kWindow, "Servmemo")});
 }
 
 }  // namespace qor::service
