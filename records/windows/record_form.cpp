@@ -1,4 +1,4 @@
-#include "forms/record_form.h"
+#include "records/windows/record_form.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "forms/company_form.h"
+#include "records/windows/company_form.h"
 
 #include <array>
 
