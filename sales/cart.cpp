@@ -21,4 +21,18 @@ void emptyCart(session::Session& p)
     unit.commit();
 }
 
+void addCartLine(session::Session& p, const Value& item, const Value& price, const Value& quantity,
+                 const Value& category)
+{
+    store::WorkAreas& a = p.areas;
+    store::ActionUnit unit(a);
+    a.DBSELECTAREA(store::tables::kCartItems.workArea);
+    a.DBAPPEND();
+    a.assignByAlias(store::tables::kCartItems.alias, "ITEM", item);
+    a.assignByAlias(store::tables::kCartItems.alias, "PRICE", price);
+    a.assignByAlias(store::tables::kCartItems.alias, "QTY", quantity);
+    a.assignByAlias(store::tables::kCartItems.alias, "CATSTORE", category);
+    unit.commit();
+}
+
 }  // namespace qor::sales

@@ -30,7 +30,15 @@ struct CartFields {
 // Marks every cart line deleted and packs the table, so that it is empty;
 // the deleted-records filter is on for this and off afterwards. Leaves the
 // cart's work area selected, and nothing of the next cart recorded in the
-// sales ledger (session/recorded_cart.h).
+// sales ledger (session/recorded_cart.h). Its own unit of work, committed
+// before it returns, or the caller's when one is open (the checkout's).
 void emptyCart(session::Session& p);
+
+// "Add to Cart": appends one cart line, ITEM, PRICE (the unit price), QTY
+// and CATSTORE as given, in its own unit of work, committed before it
+// returns. The values are the caller's to check (a number too wide for its
+// field is the store's DBFNTX/1021, nothing committed).
+void addCartLine(session::Session& p, const Value& item, const Value& price, const Value& quantity,
+                 const Value& category);
 
 }  // namespace qor::sales

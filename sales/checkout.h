@@ -10,14 +10,20 @@
 // (STOCNAME, not the box) is what the receipt, ledger and appointment show.
 //
 // Promises:
-//  - All or nothing towards the tables: the receipt file is created and
-//    both receipt copies are written, and the printer job delivered, before
-//    the first ledger record is appended. A receipt file that cannot be
-//    created (the Receipts folder is not made by the program) or a printer
-//    that fails ends the program with TERM/2013 or TERM/2014 and leaves the
-//    ledger, the appointments and the cart exactly as they were, so paying
-//    again later cannot count the sale twice.
-//  - The sale is committed before PAYBILL returns. A commit that fails
+//  - The receipt before the tables: the receipt printer's setting is
+//    checked, the receipt file created, its copy written and closed, and
+//    the printer copy delivered as one job, before the first ledger record
+//    is appended. A receipt file that cannot be created (the Receipts
+//    folder is not made by the program) or a printer that fails throws
+//    TERM/2013 or TERM/2014 (a printer's with its cause lines), which ends
+//    the program at the action boundary; no receipt file is left behind,
+//    and the ledger, the appointments and the cart are exactly as they
+//    were, so paying again later cannot count the sale twice.
+//  - Unit of work: PAYBILL's ledger records, appointment and emptied cart
+//    are one unit (store/action_unit.h), opened after the receipt went out
+//    and committed before PAYBILL returns; SAVECART and the cart's emptying
+//    (sales/cart.h) join it. SAVECART called alone (the invoicing window's
+//    "Save") commits its own unit before it returns. A commit that fails
 //    after the receipt went out says what became of it: a sale dropped
 //    whole has its receipt file removed and the error says the printed
 //    copy is void; a sale recorded for the next start to finish keeps both.
@@ -62,7 +68,8 @@ enum class Recording {
 // per cart line, in record order: TRANSNAME the current customer name, ITEM,
 // COST (the unit price), QUANTITY, TRANSACTIO today, STOCAT the category;
 // once per cart, as the promises above say. The cart is not changed; its
-// work area is left selected, at its end.
+// work area is left selected, at its end. Its own unit of work, or the
+// caller's when one is open.
 Recording SAVECART(session::Session& p);
 
 // What a checkout did.

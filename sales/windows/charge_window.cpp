@@ -11,7 +11,6 @@
 #include "sales/cart.h"
 #include "sales/checkout.h"
 #include "sales/windows/print_choice.h"
-#include "store/action_unit.h"
 #include "store/table_layouts.h"
 
 namespace qor::sales {
@@ -118,15 +117,7 @@ void ADDTOCART(forms::Program& p)
     if (!forms::numberFits(p, store::tables::kCartItems.alias, "PRICE", "Price", price) ||
         !forms::numberFits(p, store::tables::kCartItems.alias, "QTY", "Quantity", quantity))
         return;
-    {
-        store::ActionUnit unit(p.areas);
-        p.areas.DBAPPEND();
-        p.areas.assignByAlias(store::tables::kCartItems.alias, "ITEM", item);
-        p.areas.assignByAlias(store::tables::kCartItems.alias, "PRICE", price);
-        p.areas.assignByAlias(store::tables::kCartItems.alias, "QTY", quantity);
-        p.areas.assignByAlias(store::tables::kCartItems.alias, "CATSTORE", category);
-        unit.commit();
-    }
+    addCartLine(p, item, price, quantity, category);
     p.gui.refresh(kWindow, "cart");
     p.gui.MSGINFO(Value("Item Processed!!"));
     vars::clearPickedItem(p.vars);

@@ -104,14 +104,11 @@ void PAYCHQ(forms::Program& p)
 
 void PAYCASH(forms::Program& p, const Number& amountDue)
 {
-    // A copy: the action that holds the amount goes with its window, which
-    // the operator may close while the payment runs.
-    const Number due = amountDue;
     if (paymentRunning(p))
         return;
     vars::setPaymentType(p.vars, "CASH");
     p.gui.MSGINFO(Value("Cash Payment Mode Selected!"));
-    if (PAYCASH2(p, due))
+    if (PAYCASH2(p, amountDue))
         printChoiceAfterPayment(p);
 }
 
