@@ -1,10 +1,12 @@
 #include "store/key_index.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 
@@ -31,6 +33,21 @@ std::uint64_t le(const std::string& in, std::size_t at, int bytes)
     for (int i = 0; i < bytes; ++i)
         v |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[at + static_cast<std::size_t>(i)])) << (8 * i);
     return v;
+}
+
+// The key array of a large book is tens of megabytes filled at start-up;
+// in 4 KB pages that is thousands of page faults, which cost more than the
+// copying itself. The system is asked for 2 MB pages over the array's
+// aligned inside. Only advice: where the system declines (no transparent
+// huge pages, an older kernel), the array works the same in small pages.
+void preferLargePages(const void* data, std::size_t bytes)
+{
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kLargePage - 1);
+    if (end > begin)
+        static_cast<void>(::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE));
 }
 
 }  // namespace
@@ -123,6 +140,8 @@ void KeyIndex::readKeys(const Table& table)
     const std::size_t room = count + count / 8 + 1024;
     keys_.reserve(room * keyLength_);
     order_.reserve(room);
+    preferLargePages(keys_.data(), keys_.capacity());
+    preferLargePages(order_.data(), order_.capacity() * sizeof(std::uint32_t));
     keys_.resize(count * keyLength_);
     const std::size_t offset = table.fieldOffset(keyField_);
     table.scan([&](std::int64_t recno, std::string_view bytes) {
