@@ -11,6 +11,7 @@
 #include "sales/cart.h"
 #include "sales/checkout.h"
 #include "sales/windows/print_choice.h"
+#include "store/action_unit.h"
 #include "store/table_layouts.h"
 
 namespace qor::sales {
@@ -117,11 +118,15 @@ void ADDTOCART(forms::Program& p)
     if (!forms::numberFits(p, store::tables::kCartItems.alias, "PRICE", "Price", price) ||
         !forms::numberFits(p, store::tables::kCartItems.alias, "QTY", "Quantity", quantity))
         return;
-    p.areas.DBAPPEND();
-    p.areas.assignByAlias(store::tables::kCartItems.alias, "ITEM", item);
-    p.areas.assignByAlias(store::tables::kCartItems.alias, "PRICE", price);
-    p.areas.assignByAlias(store::tables::kCartItems.alias, "QTY", quantity);
-    p.areas.assignByAlias(store::tables::kCartItems.alias, "CATSTORE", category);
+    {
+        store::ActionUnit unit(p.areas);
+        p.areas.DBAPPEND();
+        p.areas.assignByAlias(store::tables::kCartItems.alias, "ITEM", item);
+        p.areas.assignByAlias(store::tables::kCartItems.alias, "PRICE", price);
+        p.areas.assignByAlias(store::tables::kCartItems.alias, "QTY", quantity);
+        p.areas.assignByAlias(store::tables::kCartItems.alias, "CATSTORE", category);
+        unit.commit();
+    }
     p.gui.refresh(kWindow, "cart");
     p.gui.MSGINFO(Value("Item Processed!!"));
     vars::clearPickedItem(p.vars);

@@ -1,10 +1,11 @@
-#include "forms/company_form.h"
+#include "records/windows/company_form.h"
 
 #include <array>
 
 #include "forms/program.h"
 #include "forms/record_boxes.h"
 #include "forms/window_definition.h"
+#include "records/windows/record_form.h"
 #include "store/table_layouts.h"
 
 namespace qor::forms {
@@ -78,13 +79,7 @@ void SHOWONLYRECORD(Program& p)
 
 void SUCOMPANY(Program& p)
 {
-    p.areas.DBSELECTAREA(kCompanyArea);
-    p.areas.DBGOTOP();
-    // An empty company table gets its first record here: the profile typed
-    // in is kept, not dropped at the end position.
-    if (p.areas.eof())
-        p.areas.DBAPPEND();
-    storeBoxes(p, kWindow, kAlias, kBoxes);
+    records::saveCompanyProfile(p, boxValues(p, kWindow, kBoxes));
     p.gui.release(kWindow);
 }
 

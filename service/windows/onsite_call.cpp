@@ -1,11 +1,12 @@
-#include "service/onsite_call.h"
+#include "service/windows/onsite_call.h"
 
 #include "core/shop_variables.h"
 #include "forms/pick_lists.h"
 #include "forms/program.h"
 #include "forms/record_boxes.h"
 #include "forms/window_definition.h"
-#include "service/appointment_book.h"
+#include "service/service_calls.h"
+#include "service/windows/appointment_book.h"
 #include "store/table_layouts.h"
 
 namespace qor::service {
@@ -81,12 +82,9 @@ void CHOSECUST(forms::Program& p, const Value& department)
 
 void RECCUST(forms::Program& p)
 {
-    constexpr forms::BoxField kBoxes[] = {{"custname", "NAME"},         {"custph1", "PHONE1"},
-                                          {"custph2", "PHONE2"},        {"custemail", "EMAIL"},
-                                          {"Product_used", "PRODUSED"}, {"Servmemo", "SERVNOTE"}};
-    p.areas.DBSELECTAREA(store::tables::kServiceRecords.workArea);
-    p.areas.DBAPPEND();
-    forms::storeBoxes(p, kWindow, store::tables::kServiceRecords.alias, kBoxes);
+    recordServiceCall(
+        p, {p.gui.value(kWindow, "custname"), p.gui.value(kWindow, "custph1"), p.gui.value(kWindow, "custph2"),
+            p.gui.value(kWindow, "custemail"), p.gui.value(kWindow, "Product_used"), p.gui.value(kWindow, "Servmemo")});
 }
 
 }  // namespace qor::service

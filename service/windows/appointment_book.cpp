@@ -1,9 +1,10 @@
-#include "service/appointment_book.h"
+#include "service/windows/appointment_book.h"
 
 #include "forms/date_box.h"
 #include "forms/form_window.h"
 #include "forms/program.h"
 #include "forms/window_definition.h"
+#include "service/appointments.h"
 #include "store/table_layouts.h"
 
 namespace qor::service {
@@ -44,14 +45,8 @@ void ENTERAPPT(forms::Program& p)
         static_cast<forms::DateBox*>(p.gui.control(kBooking, "dateentry").widget)->refuseIncomplete();
         return;
     }
-    store::WorkAreas& a = p.areas;
-    a.DBSELECTAREA(store::tables::kAppointments.workArea);
-    a.DBAPPEND();
-    a.assignByAlias(store::tables::kAppointments.alias, "TIME", p.gui.value(kBooking, "Time"));
-    a.assignByAlias(store::tables::kAppointments.alias, "DATE", Value(p.output.DTOC(date)));
-    a.assignByAlias(store::tables::kAppointments.alias, "CUSTOMER", p.gui.value(kBooking, "custname"));
+    bookAppointment(p, {date, p.gui.value(kBooking, "Time"), p.gui.value(kBooking, "custname")});
     p.gui.release(kBooking);
-    a.ORDLISTREBUILD();
 }
 
 void CURRAPPT(forms::Program& p)

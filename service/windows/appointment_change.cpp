@@ -1,4 +1,4 @@
-#include "service/appointment_change.h"
+#include "service/windows/appointment_change.h"
 
 #include <cstdint>
 
@@ -7,6 +7,7 @@
 #include "forms/record_boxes.h"
 #include "forms/record_on_display.h"
 #include "forms/window_definition.h"
+#include "service/appointments.h"
 #include "store/table_layouts.h"
 
 namespace qor::service {
@@ -81,16 +82,11 @@ void PREVAPPTREC(forms::Program& p)
 void DELAPPT(forms::Program& p)
 {
     store::WorkAreas& a = p.areas;
-    a.DBSELECTAREA(store::tables::kAppointments.workArea);
     // Only the appointment the operator was shown: the table's current
     // record may be another one (just opened, a failed search, or a booking
     // or checkout elsewhere moved it since). With none on display nothing
     // is deleted, and nothing said before the notice.
-    if (const std::int64_t shown = forms::recordShown(p, kWindow, kAlias); shown > 0) {
-        a.DBGOTO(shown);
-        a.DBDELETE();
-    }
-    a.DBPACK();
+    cancelAppointment(p, forms::recordShown(p, kWindow, kAlias));
     p.gui.JOBCOMPLETED();
     a.DBSELECTAREA(store::tables::kAppointments.workArea);
     a.DBGOTO(1);
