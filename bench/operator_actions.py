@@ -162,11 +162,17 @@ def fresh_copy(folder, scratch):
     return copy
 
 
-def play(args, folder, script, scratch):
+def prepared(folder, script, scratch, name):
+    """A fresh copy of `folder`, and `script` written to scratch/NAME."""
     copy = fresh_copy(folder, scratch)
-    script_file = os.path.join(scratch, "actions.qor")
+    script_file = os.path.join(scratch, name)
     with open(script_file, "w") as f:
         f.write("\n".join(script) + "\n")
+    return copy, script_file
+
+
+def play(args, folder, script, scratch):
+    copy, script_file = prepared(folder, script, scratch, "actions.qor")
     timings = os.path.join(scratch, "timings.tsv")
     run = subprocess.run([args.qor, "--script", script_file, "--timings", timings, copy], env=environment())
     if run.returncode != 0:
@@ -181,10 +187,7 @@ def play(args, folder, script, scratch):
 
 
 def syncs(args, folder, script, scratch):
-    copy = fresh_copy(folder, scratch)
-    script_file = os.path.join(scratch, "syncs.qor")
-    with open(script_file, "w") as f:
-        f.write("\n".join(script) + "\n")
+    copy, script_file = prepared(folder, script, scratch, "syncs.qor")
     log = os.path.join(scratch, "strace.txt")
     subprocess.run(["strace", "-f", "-c", "-o", log, "-e", "trace=fsync,fdatasync,sync_file_range,syncfs",
                     args.qor, "--script", script_file, copy], env=environment(), check=True)

@@ -1,5 +1,5 @@
 add_library(qor_bench_tables STATIC table_generator.cpp)
-target_include_directories(qor_bench_tables PUBLIC ${PROJECT_SOURCE_DIR})
+qor_headers(qor_bench_tables bench HEADERS table_generator.h)
 
 add_executable(bench_store store_bench.cpp)
 target_link_libraries(bench_store PRIVATE qor_bench_tables qor_store benchmark::benchmark)

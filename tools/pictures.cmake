@@ -6,6 +6,7 @@
 #     /usr/share/qor/pictures; the desktop icons go to share/icons/hicolor.
 # Debian's ImageMagick 6 is asked for by its own name first.
 add_library(qor_drawings STATIC drawings.cpp)
+qor_headers(qor_drawings tools HEADERS drawings.h)
 target_link_libraries(qor_drawings PUBLIC Qt6::Gui)
 add_executable(draw_pictures draw_pictures_main.cpp)
 target_link_libraries(draw_pictures PRIVATE qor_drawings)

@@ -518,8 +518,10 @@ def env_for(args, folder, log=None, kill_at=None):
     return env
 
 
-def restart_and_check(args, folder, candidates, what):
-    """Starts the program on `folder` (it finishes a journal), then checks."""
+def restart_and_verify(args, folder, what):
+    """Starts the program on `folder` with no fault (it finishes a journal);
+    then no journal is left and every table passes qortool check and reads
+    the same through python3-dbf and dbfread. Raises Failure otherwise."""
     empty = os.path.join(args.work, "empty.qor")
     r = subprocess.run([args.qor, "--script", empty, folder], env=env_for(args, folder),
                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
@@ -537,6 +539,12 @@ def restart_and_check(args, folder, candidates, what):
         fields = [f.lower() for f in dbfread.DBF(path, load=False).field_names]
         if table_readers.by_python_dbf(path, fields) != table_readers.by_dbfread(path, fields):
             raise Failure(f"{what}: python3-dbf and dbfread disagree on {name}")
+
+
+def restart_and_check(args, folder, candidates, what):
+    """Starts the program on `folder` (it finishes a journal), checks the
+    tables, and returns which of `candidates` the folder's contents are."""
+    restart_and_verify(args, folder, what)
     got = folder_contents(folder)
     for i, expected in enumerate(candidates):
         if got == expected:
@@ -765,25 +773,33 @@ def run_power(args):
           f"{built} disk states built, {checked} distinct checked, failures 0")
 
 
-def main():
+def harness_main(modes, add_options):
+    """The command line of both harnesses: a mode (a key of `modes`), the
+    programs, the shim and the work folder (made, and made absolute), and the
+    options `add_options(parser)` adds; runs the mode's function with them. A
+    Failure is printed and ends the run with exit code 1."""
     p = argparse.ArgumentParser()
-    p.add_argument("mode", choices=["kill", "power", "checkout"])
-    p.add_argument("--qor", required=True)
-    p.add_argument("--qortool", required=True)
-    p.add_argument("--shim", required=True)
-    p.add_argument("--work", required=True)
-    p.add_argument("--kills", type=int, default=20)
-    p.add_argument("--points", type=int, default=15)
-    p.add_argument("--subsets", type=int, default=3)
-    p.add_argument("--seed", type=int, default=1)
+    p.add_argument("mode", choices=list(modes))
+    for name in ("--qor", "--qortool", "--shim", "--work"):
+        p.add_argument(name, required=True)
+    add_options(p)
     args = p.parse_args()
     os.makedirs(args.work, exist_ok=True)
     args.work = os.path.realpath(args.work)
     try:
-        {"kill": run_kill, "power": run_power, "checkout": run_checkout}[args.mode](args)
+        modes[args.mode](args)
     except Failure as e:
         print("FAILED: " + str(e), file=sys.stderr)
         sys.exit(1)
+
+
+def main():
+    def options(p):
+        p.add_argument("--kills", type=int, default=20)
+        p.add_argument("--points", type=int, default=15)
+        p.add_argument("--subsets", type=int, default=3)
+        p.add_argument("--seed", type=int, default=1)
+    harness_main({"kill": run_kill, "power": run_power, "checkout": run_checkout}, options)
 
 
 if __name__ == "__main__":

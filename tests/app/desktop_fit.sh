@@ -10,44 +10,14 @@
 # Exit 77 (skipped) when Xvfb, openbox, xdotool, xwininfo or xprop is missing.
 set -euo pipefail
 qor=$(readlink -f "$1") qortool=$(readlink -f "$2") root=$3
-for tool in Xvfb openbox xdotool xwininfo xprop xdpyinfo; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-# No X client may hang the test: each call gets a few seconds.
-for tool in xdotool xprop xwininfo xdpyinfo; do eval "$tool() { timeout 5 $(command -v $tool) \"\$@\"; }"; done
+source "$(dirname "$0")/desktop.sh"
+desktop_need Xvfb openbox xdotool xwininfo xprop xdpyinfo
 folder="$root/desktop_fit"
 rm -rf "$folder"
 mkdir -p "$folder"
 "$qortool" init "$folder/shop" --sample >/dev/null
 
-# A display number nobody uses.
-n=90
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-export DISPLAY=:$n
-unset QT_QPA_PLATFORM
-# Under the sanitizer build: the display's D-Bus client keeps a buffer it
-# never frees at exit (tests/support/lsan_display.supp).
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../support" && pwd)/lsan_display.supp"
-pids=()
-stop() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  sleep 0.2
-  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
-trap stop EXIT
-# -noreset: the server would otherwise reset when its first client (the
-# readiness probe) leaves, and a window manager connecting then is refused.
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$folder/xvfb.log" 2>&1 &
-pids+=($!)
-# Every wait is bounded by the clock, so a display server or window manager
-# that never comes up fails the test with its log instead of hanging it.
-within() { local end=$((SECONDS + $1)); shift; until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.1; done; }
-within 30 xdpyinfo >/dev/null 2>&1 || { echo "FAIL desktop_fit: Xvfb did not start" >&2; cat "$folder/xvfb.log" >&2; exit 1; }
-openbox >"$folder/openbox.log" 2>&1 &
-pids+=($!)
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-within 30 wm_ready || { echo "FAIL desktop_fit: openbox did not start" >&2; cat "$folder/openbox.log" >&2; exit 1; }
+desktop_start desktop_fit 90 "$folder"
 
 cat >"$folder/fit.qor" <<'QOR'
 menu "Files" "Customers"

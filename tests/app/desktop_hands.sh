@@ -23,38 +23,15 @@
 # Exit 77 (skipped) when Xvfb, openbox, xdotool, xwininfo or xprop is missing.
 set -euo pipefail
 qor=$(readlink -f "$1") qortool=$(readlink -f "$2") root=$3
-for tool in Xvfb openbox xdotool xwininfo xprop xdpyinfo; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-for tool in xdotool xprop xwininfo xdpyinfo; do eval "$tool() { timeout 5 $(command -v $tool) \"\$@\"; }"; done
+source "$(dirname "$0")/desktop.sh"
+desktop_need Xvfb openbox xdotool xwininfo xprop xdpyinfo
 readers="/usr/bin/python3 $(cd "$(dirname "$0")/../support" && pwd)/table_readers.py"
-support=$(cd "$(dirname "$0")/../support" && pwd)
 root=$(mkdir -p "$root" && cd "$root" && pwd)/desktop_hands
 rm -rf "$root"
 mkdir -p "$root"
 
-n=${HANDS_DISPLAY:-140}
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-export DISPLAY=:$n
-unset QT_QPA_PLATFORM
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$support/lsan_display.supp"
+desktop_start desktop_hands "${HANDS_DISPLAY:-140}" "$root"
 export QOR_CLOCK="2017-09-25 14:05:00"
-pids=()
-stop() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  sleep 0.2
-  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
-trap stop EXIT
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$root/xvfb.log" 2>&1 &
-pids+=($!)
-within() { local end=$((SECONDS + $1)); shift; until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.1; done; }
-within 30 xdpyinfo >/dev/null 2>&1 || { echo "FAIL desktop_hands: Xvfb did not start" >&2; exit 1; }
-openbox >"$root/openbox.log" 2>&1 &
-pids+=($!)
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-within 30 wm_ready || { echo "FAIL desktop_hands: openbox did not start" >&2; exit 1; }
 
 case_name=""
 qor_pid=""

@@ -33,7 +33,6 @@ exactly the cart lines left (none when the sale is recorded): no sale
 counted twice. No file outside the folder is changed (the shim notes any).
 Prints the figures; exits 1 at the first failure, keeping its folder.
 """
-import argparse
 import os
 import random
 import re
@@ -48,7 +47,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import crash_harness as ch  # noqa: E402  (actions, the change log, the tables)
-import table_readers  # noqa: E402
 
 MARKS = "marks"
 TOLD = {
@@ -191,23 +189,7 @@ def told(stderr):
 def restart_and_read(args, folder, what):
     """Starts the program on the folder with no fault (it finishes a
     journal), checks every table and returns the tables."""
-    empty = os.path.join(args.work, "empty.qor")
-    r = subprocess.run([args.qor, "--script", empty, folder], env=ch.env_for(args, folder),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
-    if r.returncode != 0:
-        raise Failure(f"{what}: the program did not start again (exit {r.returncode}): {r.stderr.decode()[-500:]}")
-    if os.path.exists(os.path.join(folder, ch.JOURNAL)):
-        raise Failure(f"{what}: a journal is left after the restart")
-    for name in sorted(os.listdir(folder)):
-        if not name.endswith(".dbf"):
-            continue
-        path = os.path.join(folder, name)
-        c = subprocess.run([args.qortool, "check", path], capture_output=True)
-        if c.returncode != 0:
-            raise Failure(f"{what}: qortool check {name}: {c.stderr.decode()}")
-        fields = [f.lower() for f in dbfread.DBF(path, load=False).field_names]
-        if table_readers.by_python_dbf(path, fields) != table_readers.by_dbfread(path, fields):
-            raise Failure(f"{what}: python3-dbf and dbfread disagree on {name}")
+    ch.restart_and_verify(args, folder, what)
     return masked(ch.folder_contents(folder))
 
 
@@ -565,28 +547,15 @@ def fill(mnt, filler, free_kb):
 
 
 def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("mode", choices=["sweep", "full-disk", "endings"])
-    p.add_argument("--qor", required=True)
-    p.add_argument("--qortool", required=True)
-    p.add_argument("--shim", required=True)
-    p.add_argument("--work", required=True)
-    p.add_argument("--sample", type=int, default=0)
-    p.add_argument("--seed", type=int, default=1)
-    p.add_argument("--errnos", default="EIO,ENOSPC")
-    p.add_argument("--verbose", action="store_true", help="print what each failing run told")
-    p.add_argument("--tables-only", action="store_true", help="judge the tables only, not what was told")
-    p.add_argument("--points", default="", help="sweep: these change numbers only (a failure to look at again)")
-    p.add_argument("--free-kb", default="3,7", help="full-disk: the KB left free, one run each")
-    args = p.parse_args()
-    os.makedirs(args.work, exist_ok=True)
-    args.work = os.path.realpath(args.work)
-    try:
-        {"sweep": run_sweep, "full-disk": run_full_disk, "endings": run_endings}[args.mode](args)
-    except Failure as e:
-        print("FAILED: " + str(e), file=sys.stderr)
-        sys.exit(1)
-
+    def options(p):
+        p.add_argument("--sample", type=int, default=0)
+        p.add_argument("--seed", type=int, default=1)
+        p.add_argument("--errnos", default="EIO,ENOSPC")
+        p.add_argument("--verbose", action="store_true", help="print what each failing run told")
+        p.add_argument("--tables-only", action="store_true", help="judge the tables only, not what was told")
+        p.add_argument("--points", default="", help="sweep: these change numbers only (a failure to look at again)")
+        p.add_argument("--free-kb", default="3,7", help="full-disk: the KB left free, one run each")
+    ch.harness_main({"sweep": run_sweep, "full-disk": run_full_disk, "endings": run_endings}, options)
 
 if __name__ == "__main__":
     main()

@@ -25,33 +25,10 @@ readers="$(cd "$(dirname "$0")/../support" && pwd)/table_readers.py"
 ledger_check="$(cd "$(dirname "$0")" && pwd)/ledger_against_receipts.py"
 mkdir -p "$root"
 
-pids=()
-stop() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
-trap stop EXIT
+source "$(dirname "$0")/desktop.sh"
 if [ "$where" = display ]; then
-  for tool in Xvfb openbox xdpyinfo xprop; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-  done
-  n=110
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  export DISPLAY=:$n
-  unset QT_QPA_PLATFORM
-  # -noreset: the server would otherwise reset when its first client (the
-  # readiness probe) leaves, and a window manager connecting then is refused.
-  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$root/xvfb.log" 2>&1 &
-  pids+=($!)
-  within() { local end=$((SECONDS + $1)); shift; until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.1; done; }
-  within 30 timeout 5 xdpyinfo >/dev/null 2>&1 || { echo "FAIL monkey: Xvfb did not start" >&2; exit 1; }
-  openbox >"$root/openbox.log" 2>&1 &
-  pids+=($!)
-  wm_ready() { timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-  within 30 wm_ready || { echo "FAIL monkey: openbox did not start" >&2; exit 1; }
+  desktop_start monkey 110 "$root"
   display=--display
-  # The D-Bus library Qt's xcb integration loads leaks at exit on its own.
-  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../support" && pwd)/lsan_display.supp"
 else
   export QT_QPA_PLATFORM=offscreen
   display=

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,30 @@ inline std::string readFile(const std::filesystem::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes `bytes` to `p`, making its folders; a file that cannot be written
+// is std::runtime_error, so no test goes on from a fixture it lacks.
+inline void writeFile(const std::filesystem::path& p, const std::string& bytes)
+{
+    if (p.has_parent_path())
+        std::filesystem::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write " + p.string());
+}
+
+// Every file and folder under `folder`: its path relative to `folder`, to
+// its bytes ("/" for a folder).
+inline std::map<std::string, std::string> snapshot(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files[entry.path().lexically_relative(folder).string()] =
+            entry.is_directory() ? std::string("/") : readFile(entry.path());
+    return files;
 }
 
 // The names of the files in a folder (none when it does not exist).

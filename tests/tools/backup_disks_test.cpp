@@ -23,7 +23,9 @@ namespace {
 
 using qor::testing::filesIn;
 using qor::testing::readFile;
+using qor::testing::snapshot;
 using qor::testing::TempFolder;
+using qor::testing::writeFile;
 using Outcome = qor::testing::CommandOutcome;
 namespace fs = std::filesystem;
 
@@ -39,21 +41,6 @@ Outcome run(const std::string& command, const fs::path& scratch)
 Outcome qortool(const std::string& arguments, const fs::path& scratch, const std::string& environment = "")
 {
     return run(environment + kQortool + " " + arguments, scratch);
-}
-
-void writeFile(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::map<std::string, std::string> snapshot(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[entry.path().lexically_relative(folder).string()] =
-            entry.is_directory() ? std::string("/") : readFile(entry.path());
-    return files;
 }
 
 std::uint64_t usedBytes(const fs::path& mount)

@@ -22,7 +22,9 @@ namespace qor::tools::testing {
 namespace {
 
 using qor::testing::readFile;
+using qor::testing::snapshot;
 using qor::testing::TempFolder;
+using qor::testing::writeFile;
 namespace fs = std::filesystem;
 
 const std::string kQortool = std::string(QOR_BINARY_DIR) + "/tools/qortool";
@@ -34,22 +36,6 @@ Outcome qortool(const std::string& arguments, const fs::path& scratch, const std
 {
     const fs::path errFile = scratch / "stderr.txt";
     return qor::testing::runCommand(environment + kQortool + " " + arguments + " 2>" + errFile.string(), errFile);
-}
-
-void writeFile(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// Every file and folder under `folder`: relative path to bytes ("/" for a folder).
-std::map<std::string, std::string> snapshot(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[entry.path().lexically_relative(folder).string()] =
-            entry.is_directory() ? std::string("/") : readFile(entry.path());
-    return files;
 }
 
 // The first product's COST field holds what no number is.

@@ -16,28 +16,14 @@ namespace {
 
 using qor::testing::readFile;
 using qor::testing::TempFolder;
+using qor::testing::writeFile;
 
 using Outcome = qor::testing::CommandOutcome;
 
-// `qortool reprint <arguments>` run in `folder` with `environment`
-// ("NAME=value ..." words for env) and the program's clock fixed.
+// `qortool reprint <arguments>` run in `folder` (tests/support/run_command.h).
 Outcome reprint(const std::string& arguments, const std::filesystem::path& folder, const std::string& environment = "")
 {
-    const auto errFile = folder / "stderr.txt";
-    const std::string command = "cd '" + folder.string() + "' && env -u QOR_LPT2 -u QOR_PRINT_TIMEOUT -u QOR_DRIVE_C " +
-                                "QOR_CLOCK='2017-09-25 14:05:00' " + environment + " " + QOR_BINARY_DIR +
-                                "/tools/qortool reprint " + arguments + " 2>" + errFile.string();
-    Outcome o = qor::testing::runCommand(command, errFile);
-    std::filesystem::remove(errFile);
-    return o;
-}
-
-void writeFile(const std::filesystem::path& p, const std::string& bytes)
-{
-    std::filesystem::create_directories(p.parent_path());
-    std::FILE* f = std::fopen(p.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    return qor::testing::runQortool("reprint " + arguments, folder, environment);
 }
 
 const std::string kReceipt = "\r\n\r\n   INVOICE / RECEIPT\r\n   \x1b@Caf\xe9 1.50\r\n\x0c";

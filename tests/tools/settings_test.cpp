@@ -16,28 +16,13 @@ namespace {
 using qor::testing::filesIn;
 using qor::testing::readFile;
 using qor::testing::TempFolder;
+using qor::testing::writeFile;
 using Outcome = qor::testing::CommandOutcome;
 
-// `qortool ARGUMENTS` run in `folder`, with no printer variable of the
-// caller's shell and the program's clock fixed; `environment` adds
-// "NAME=value" words.
+// `qortool ARGUMENTS` run in `folder` (tests/support/run_command.h).
 Outcome qortool(const std::string& arguments, const std::filesystem::path& folder, const std::string& environment = "")
 {
-    const auto errFile = folder.parent_path() / (folder.filename().string() + ".stderr");
-    const std::string command = "cd '" + folder.string() + "' && env -u QOR_LPT1 -u QOR_LPT2 -u QOR_PRINT_TIMEOUT " +
-                                "QOR_CLOCK='2017-09-25 14:05:00' " + environment + " " + QOR_BINARY_DIR +
-                                "/tools/qortool " + arguments + " 2>" + errFile.string();
-    Outcome o = qor::testing::runCommand(command, errFile);
-    std::filesystem::remove(errFile);
-    return o;
-}
-
-void writeFile(const std::filesystem::path& p, const std::string& bytes)
-{
-    std::filesystem::create_directories(p.parent_path());
-    std::FILE* f = std::fopen(p.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    return qor::testing::runQortool(arguments, folder, environment);
 }
 
 const std::string kTestPage =
