@@ -42,12 +42,16 @@ play() {
     holder=$!
     # Under the sanitizers on a busy machine the other copy can take many
     # seconds to start: wait for its lock as long as it is running (2 min).
+    # The lock is looked for in /proc/locks, not by taking it: a probe that
+    # held it for a moment could make the other copy find the folder in use.
+    inode=$(stat -c %i "$FOLDER")
+    holds_folder() { grep -Eq "FLOCK +ADVISORY +WRITE +$holder +[0-9a-f]+:[0-9a-f]+:$inode " /proc/locks; }
     for _ in $(seq 1200); do
-      flock -n "$FOLDER" true || break
+      holds_folder && break
       kill -0 "$holder" 2>/dev/null || break
       sleep 0.1
     done
-    if flock -n "$FOLDER" true; then echo "the other copy did not take the folder" >&2; exit 1; fi
+    if ! holds_folder; then echo "the other copy did not take the folder" >&2; exit 1; fi
   fi
 
   before=$(snapshot)
