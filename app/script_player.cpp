@@ -550,7 +550,7 @@ void ScriptPlayer::play(const std::vector<std::string>& w)
     if (action == "expect") {
         needWords(w, 4, "expect WINDOW CONTROL \"value\"");
         const Control& c = controlNamed(w[1], w[2]);
-        std::string shown = forms::valueText(gui.value(w[1], w[2]), program_.output.dateFormat());
+        std::string shown = forms::valueText(gui.valueByName(w[1], w[2]), program_.output.dateFormat());
         if (c.kind == ControlKind::RichEdit) {
             // The box's lines end in CR LF as a memo stores them; the script writes \n.
             for (std::size_t at = shown.find("\r\n"); at != std::string::npos; at = shown.find("\r\n", at))

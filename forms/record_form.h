@@ -36,19 +36,13 @@
 #include <string_view>
 
 #include "forms/record_boxes.h"
+#include "forms/window_description.h"
 #include "forms/window_spec.h"
 #include "store/table_layouts.h"
 
 namespace qor::forms {
 
 class Program;
-
-// A program operation a button or picture starts, and the name it goes on
-// the operation stack under.
-struct FormOperation {
-    void (*run)(Program&) = nullptr;
-    std::string_view name = {};
-};
 
 // One control of a form's window. The window defines them in the order
 // given, which is also the tab order.

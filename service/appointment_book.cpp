@@ -39,7 +39,7 @@ void ENTERAPPT(forms::Program& p)
 {
     // A date field that holds no whole date (typed only in part) books
     // nothing: the operator is shown it, and no other date is stored.
-    const Value date = p.gui.value(kBooking, "dateentry");
+    const Value date = p.gui.valueByName(kBooking, "dateentry");
     if (date.date().isEmpty()) {
         static_cast<forms::DateBox*>(p.gui.control(kBooking, "dateentry").widget)->refuseIncomplete();
         return;
@@ -47,9 +47,9 @@ void ENTERAPPT(forms::Program& p)
     store::WorkAreas& a = p.areas;
     a.DBSELECTAREA(store::tables::kAppointments.workArea);
     a.DBAPPEND();
-    a.assignByAlias(store::tables::kAppointments.alias, "TIME", p.gui.value(kBooking, "Time"));
+    a.assignByAlias(store::tables::kAppointments.alias, "TIME", p.gui.valueByName(kBooking, "Time"));
     a.assignByAlias(store::tables::kAppointments.alias, "DATE", Value(p.output.DTOC(date)));
-    a.assignByAlias(store::tables::kAppointments.alias, "CUSTOMER", p.gui.value(kBooking, "custname"));
+    a.assignByAlias(store::tables::kAppointments.alias, "CUSTOMER", p.gui.valueByName(kBooking, "custname"));
     p.gui.release(kBooking);
     a.ORDLISTREBUILD();
 }

@@ -51,7 +51,7 @@ void SHOWAPPT(forms::Program& p)
 
 void SEARCHREC(forms::Program& p)
 {
-    const Value name = p.gui.value(kWindow, "custname");
+    const Value name = p.gui.valueByName(kWindow, "custname");
     vars::setAppointmentCustomer(p.vars, name);
     store::WorkAreas& a = p.areas;
     a.DBSELECTAREA(store::tables::kAppointments.workArea);

@@ -70,7 +70,7 @@ void CHOSECUST(forms::Program& p, const Value& department)
     vars::setSaleCustomer(p.vars, name);
     if (beginsWith(department, "chargecust")) {
         if (p.gui.isOpen(kChargeWindow))
-            p.gui.setValue(kChargeWindow, "custname", name);
+            p.gui.setValueByName(kChargeWindow, "custname", name);
         return;
     }
     if (!p.gui.isOpen(kWindow))
