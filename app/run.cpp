@@ -67,6 +67,8 @@ int runQor(const RunOptions& options)
         }
     }
     forms::Program program(folder, Clock::fromEnvironment(), environment);
+    // Every table write belongs to a rule's unit of work (store/action_unit.h).
+    program.areas.requireUnits(true);
     installFatalErrorReport(program);
     std::unique_ptr<ScriptPlayer> player;
     if (options.script) {

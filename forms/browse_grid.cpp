@@ -16,6 +16,7 @@
 #include "forms/gui.h"
 #include "forms/program.h"
 #include "forms/text_entry.h"
+#include "store/action_unit.h"
 #include "store/work_area.h"
 #include "store/work_areas.h"
 
@@ -409,9 +410,11 @@ void BrowseGrid::writeRecord(std::int64_t recno, int column, const QString& text
     // The record is locked for the edit (always granted here), written,
     // and the table's current record put back where it was.
     const std::int64_t saved = area.recno();
+    store::ActionUnit unit(program_.areas);
     area.goTo(recno);
     area.put(field, value);
     area.goTo(saved);
+    unit.commit();
     highlight_ = highlighted > 0 ? model_->positionOfRecno(highlighted) : -1;
     cursor_ = cursorRecord > 0 ? model_->positionOfRecno(cursorRecord) : -1;
     model_->pageChanged();
@@ -424,9 +427,11 @@ void BrowseGrid::appendRecord()
 {
     store::WorkArea& area = model_->area();
     const std::int64_t saved = area.recno();
+    store::ActionUnit unit(program_.areas);
     area.append();
     const std::int64_t appended = area.recno();
     area.goTo(saved);
+    unit.commit();
     refresh();
     const std::int64_t row = model_->positionOfRecno(appended);
     int column = 0;
@@ -447,9 +452,11 @@ void BrowseGrid::deleteRecord(std::int64_t recno)
         return;
     store::WorkArea& area = model_->area();
     const std::int64_t saved = area.recno();
+    store::ActionUnit unit(program_.areas);
     area.goTo(recno);
     area.markDeleted();
     area.goTo(saved);
+    unit.commit();
     model_->rowChanged(model_->rowOfRecno(recno));
 }
 

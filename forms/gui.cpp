@@ -219,6 +219,7 @@ WindowValues Gui::activate(std::string_view windowName)
     FormWindow& w = window(windowName);
     if (!w.defined)
         throw RuntimeError::verbatim("Window: " + std::string(windowName) + " is not defined. Program terminated");
+    refuseInsideUnit("Window: " + std::string(windowName) + " activated");
     if (w.activated) {
         // Asked for while open: the open one comes to the front.
         w.showNormal();
@@ -317,11 +318,21 @@ void Gui::endInnermostActivation()
     }
 }
 
+void Gui::refuseInsideUnit(const std::string& what) const
+{
+    // What the operator is about to see or answer may confirm a change, so
+    // the rule's unit must have committed it already; a loop entered inside
+    // a unit would also let another action write into it.
+    const store::WorkAreas& areas = program_.areas;
+    if (areas.unitOpen())
+        throw RuntimeError::verbatim(what + " inside a unit of work. Program terminated");
+    if (areas.unitsRequired() && areas.uncommitted())
+        throw RuntimeError::verbatim(what + " with table changes not committed. Program terminated");
+}
+
 void Gui::runLoop(bool activation, bool main, const std::function<void(QEventLoop&)>& started)
 {
-    // What the operator is about to see or answer may confirm a change: it
-    // is on the disk first.
-    program_.areas.commitAll();
+    refuseInsideUnit(activation ? "Window activated" : "Message box shown");
     QEventLoop loop;
     loops_.push_back(Loop{&loop, activation, main, false});
     // An action waiting in an activation is parked: the loop is idle and
@@ -418,6 +429,7 @@ BoxAnswer Gui::messageBoxQt(const QString& text, std::string_view title, BoxIcon
 {
     if (ending_)
         throw ProgramEnding{};
+    refuseInsideUnit("Message box shown");
     QWidget* owner = icon == BoxIcon::Critical ? nullptr : boxOwner();
     QPointer<QMessageBox> box = new QMessageBox(owner);  // deleted below, or with its owner
     box->setText(text);
@@ -487,7 +499,7 @@ constexpr WindowDescription kNoticeWindow{
 
 void Gui::JOBCOMPLETED()
 {
-    program_.areas.commitAll();  // the work it reports is on the disk first
+    refuseInsideUnit("Window: taskdone activated");
     if (raiseIfOpen(kNoticeWindow))
         return;
     DescribedWindow<kNoticeWindow>(*this).end();
@@ -522,8 +534,14 @@ void Gui::runAction(const Action& action, std::string_view windowName, std::stri
     try {
         OperationScope scope(program_, action.operation.empty() ? std::string(fallbackName) : action.operation);
         action.run();
-        // Back to the idle window: whatever the action changed is on the disk.
-        program_.areas.commitAll();
+        // Back to the idle window: whatever the action changed was committed
+        // by its rule's unit of work. A change left uncommitted (a write
+        // outside a unit, a unit left without its commit) would reach the
+        // disk with some later action, or never: a programming error.
+        if (program_.areas.unitsRequired() && program_.areas.uncommitted())
+            throw RuntimeError::verbatim(
+                "Action: " + (action.operation.empty() ? std::string(fallbackName) : action.operation) +
+                " left table changes outside a unit of work. Program terminated");
         // Input that arrived while the printer was waited for and has only
         // now been read goes the way of the rest.
         if (printedInAction_ && QCoreApplication::instance() != nullptr && !ending_)

@@ -57,14 +57,20 @@
 //    window.
 //  - runAction is the action boundary: it keeps the this-window name, puts
 //    the operation on the operation stack and turns a RuntimeError (or any
-//    std::exception) into the fatal-error report: error.log, tables closed,
-//    the "Program Error" box, exit code 1.
-//  - One way into a nested loop: activations and message boxes alike enter
-//    it through runLoop, which first writes back and syncs every table's
-//    pending changes (WorkAreas::commitAll: one fsync per changed file, none
-//    when nothing changed), so what the operator is about to see or answer
-//    is on the disk. An action's return to the idle window commits too.
-//    Operations never sync themselves. A failing sync is a fatal error.
+//    std::exception) into the fatal-error report: error.log, the action
+//    under way dropped whole, tables closed, the "Program Error" box, exit
+//    code 1.
+//  - Units of work (store/action_unit.h): the Gui commits nothing itself.
+//    Each rule commits its own writes in its unit before it returns, so
+//    what the operator is about to see or answer is on the disk already.
+//    One way into a nested loop: activations and message boxes alike enter
+//    it through runLoop; entering one (or activating a window, showing a box
+//    or the notice window) while a unit is open is a programming error, so
+//    a box between two writes can never split one action into two commits.
+//    With units required (the running program), so is entering one with
+//    changes left uncommitted, and so is an action that returns to the idle
+//    window leaving any: the action is dropped whole and the program ends
+//    through the fatal-error report. A failing commit is a fatal error.
 //  - Ownership is Qt's: windows are destroyed only by deleteLater, once
 //    control is back in the loop; message boxes are deleted when their loop
 //    returns; posted actions and deferred reports have the Gui's own context
@@ -260,6 +266,11 @@ public:
     FormWindow* findWindow(std::string_view name) const;  // nullptr when not open
     FormWindow& window(std::string_view name) const;      // programming error when not open
     Control& control(std::string_view window, std::string_view control) const;
+    template <const WindowDescription& W>
+    Control& control(ControlOf<W> control) const
+    {
+        return this->control(W.name, control.name());
+    }
     FormWindow* mainWindow() const;
     std::vector<FormWindow*> openWindows() const;  // in order of definition
     Program& program() { return program_; }
@@ -279,10 +290,14 @@ private:
     FormWindow* registerWindow(WindowSpec spec);
     void releaseWindow(FormWindow& w);
     void endInnermostActivation();
-    // The one way into a nested loop: commits, then runs the loop until it
-    // is told to end. `started` is called with the loop once it is listed
-    // (a message box connects its answer to it).
+    // The one way into a nested loop: refused inside a unit of work (see
+    // refuseInsideUnit), then runs the loop until it is told to end.
+    // `started` is called with the loop once it is listed (a message box
+    // connects its answer to it).
     void runLoop(bool activation, bool main, const std::function<void(QEventLoop&)>& started = {});
+    // A programming error when a unit of work is open: `what` (a window
+    // activated, a box shown) would split the rule's one action.
+    void refuseInsideUnit(const std::string& what) const;
     void dispatch(const Action& action, const std::string& window, const std::string& source);
     // True (and the press remembered) when a press of `source` at `pressedAt`
     // is a new press, false when it is the second half of a double-click.

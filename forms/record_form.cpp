@@ -3,18 +3,14 @@
 #include <cstdint>
 #include <string>
 
+#include "forms/described_window.h"
 #include "forms/program.h"
 #include "forms/record_on_display.h"
-#include "forms/window_definition.h"
+#include "store/action_unit.h"
 
 namespace qor::forms {
 
 namespace {
-
-Action actionOf(Program& p, FormOperation operation)
-{
-    return {[&p, run = operation.run] { run(p); }, std::string(operation.name)};
-}
 
 // Ends a change as the form says. `message` is the change's own message and
 // `recno` the record to show after it (the end position when 0): while the
@@ -40,37 +36,13 @@ void openRecordForm(Program& p, const RecordForm& form)
 {
     if (p.gui.raiseIfOpen(form.window))
         return;
-    auto w = p.gui.defineWindow({.name = std::string(form.window),
-                                 .col = form.col,
-                                 .row = form.row,
-                                 .width = form.width,
-                                 .height = form.height});
-    for (const FormControl& c : form.controls) {
-        switch (c.kind) {
-            case FormControl::Kind::Label:
-                w.label(c.name, c.box, c.text, c.style);
-                break;
-            case FormControl::Kind::TextBox:
-                w.textBox(c.name, c.box);
-                break;
-            case FormControl::Kind::NumericBox:
-                w.numericBox(c.name, c.box);
-                break;
-            case FormControl::Kind::CheckBox:
-                w.checkBox(c.name, c.box, c.text, c.ticked);
-                break;
-            case FormControl::Kind::Button:
-                w.button(c.name, c.box, c.text, actionOf(p, c.operation));
-                break;
-            case FormControl::Kind::Picture:
-                w.image(c.name, c.box, c.text, actionOf(p, c.operation));
-                break;
-            case FormControl::Kind::CloseButton:
-                w.button(c.name, c.box, c.text, [&p, window = form.window] { p.gui.release(window); });
-                break;
-        }
-    }
-    w.end();
+    const WindowDescription window{.name = form.window,
+                                   .col = form.col,
+                                   .row = form.row,
+                                   .width = form.width,
+                                   .height = form.height,
+                                   .controls = form.controls};
+    WindowBuilder(p.gui, window, {}).end();
     p.gui.center(form.window);
     switch (form.onOpen) {
         case TableOnOpen::AsItWas:
@@ -98,11 +70,15 @@ void addRecord(Program& p, const RecordForm& form)
     p.areas.DBSELECTAREA(form.table.workArea);
     if (!numbersFit(p, form.window, form.table.alias, form.numbers))
         return;
-    p.areas.DBAPPEND();
-    storeBoxes(p, form.window, form.table.alias, form.boxes.first(form.added.afterBoxes));
-    if (!form.added.field.empty())
-        p.areas.assignByAlias(form.table.alias, form.added.field, Value(form.added.text));
-    storeBoxes(p, form.window, form.table.alias, form.boxes.subspan(form.added.afterBoxes));
+    {
+        store::ActionUnit unit(p.areas);
+        p.areas.DBAPPEND();
+        storeBoxes(p, form.window, form.table.alias, form.boxes.first(form.added.afterBoxes));
+        if (!form.added.field.empty())
+            p.areas.assignByAlias(form.table.alias, form.added.field, Value(form.added.text));
+        storeBoxes(p, form.window, form.table.alias, form.boxes.subspan(form.added.afterBoxes));
+        unit.commit();
+    }
     // The boxes now show what the new record holds.
     noteShown(p, form.window, form.table.alias);
     endChange(p, form, form.messages.added, p.areas.RECNO());
@@ -115,7 +91,11 @@ void updateRecord(Program& p, const RecordForm& form)
         return;
     if (!numbersFit(p, form.window, form.table.alias, form.numbers))
         return;
-    storeBoxes(p, form.window, form.table.alias, form.boxes);
+    {
+        store::ActionUnit unit(p.areas);
+        storeBoxes(p, form.window, form.table.alias, form.boxes);
+        unit.commit();
+    }
     endChange(p, form, form.messages.updated, p.areas.RECNO());
 }
 
@@ -124,8 +104,12 @@ void removeRecord(Program& p, const RecordForm& form)
     p.areas.DBSELECTAREA(form.table.workArea);
     if (!goBackToShown(p, form.window, form.table.alias))
         return;
-    p.areas.DBDELETE();
-    p.areas.DBPACK();
+    {
+        store::ActionUnit unit(p.areas);
+        p.areas.DBDELETE();
+        p.areas.DBPACK();
+        unit.commit();
+    }
     // The boxes still hold the removed values, which no record has now.
     noteNoneShown(p, form.window, form.table.alias);
     // After the pack the first remaining record is current.
@@ -135,8 +119,12 @@ void removeRecord(Program& p, const RecordForm& form)
 void eraseTable(Program& p, const RecordForm& form)
 {
     p.areas.DBSELECTAREA(form.table.workArea);
-    p.areas.DBZAP();
-    p.areas.DBPACK();
+    {
+        store::ActionUnit unit(p.areas);
+        p.areas.DBZAP();
+        p.areas.DBPACK();
+        unit.commit();
+    }
     noteNoneShown(p, form.window, form.table.alias);
     endChange(p, form, form.messages.erased, 0);
 }

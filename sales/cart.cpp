@@ -1,6 +1,7 @@
 #include "sales/cart.h"
 
 #include "session/session.h"
+#include "store/action_unit.h"
 #include "store/table_layouts.h"
 
 namespace qor::sales {
@@ -8,6 +9,7 @@ namespace qor::sales {
 void emptyCart(session::Session& p)
 {
     store::WorkAreas& a = p.areas;
+    store::ActionUnit unit(a);
     a.DBSELECTAREA(store::tables::kCartItems.workArea);
     a.SET(store::WorkAreas::kDeletedSetting, Value(true));
     a.DBGOTOP();
@@ -16,6 +18,7 @@ void emptyCart(session::Session& p)
     a.SET(store::WorkAreas::kDeletedSetting, Value(false));
     // The next cart begins unrecorded.
     p.recordedCart.clear();
+    unit.commit();
 }
 
 }  // namespace qor::sales

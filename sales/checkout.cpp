@@ -14,6 +14,7 @@
 #include "sales/receipt.h"
 #include "sales/sales_ledger.h"
 #include "session/session.h"
+#include "store/action_unit.h"
 #include "store/table_layouts.h"
 
 namespace qor::sales {
@@ -90,6 +91,7 @@ Recording SAVECART(session::Session& p)
     const CartFields from(cart);
     store::WorkArea& ledger = a.area(store::tables::kSaveCart.workArea);
     const LedgerFields to(ledger);
+    store::ActionUnit unit(a);
 
     std::vector<std::string> lines;
     for (; !cart.eof(); cart.skip())
@@ -128,6 +130,7 @@ Recording SAVECART(session::Session& p)
     }
     recorded.ledgerRecords = std::move(records);
     recorded.lines = std::move(lines);
+    unit.commit();
     return done;
 }
 
@@ -180,6 +183,7 @@ Checkout PAYBILL(session::Session& p)
     //    takes its receipt file with it, and its printed copy is void.
     store::WorkAreas& a = p.areas;
     try {
+        store::ActionUnit unit(a);
         SAVECART(p);
         a.DBSELECTAREA(store::tables::kAppointments.workArea);
         a.DBAPPEND();
@@ -187,7 +191,7 @@ Checkout PAYBILL(session::Session& p)
         a.assignByAlias(store::tables::kAppointments.field("TIME"), Value(heading.time));
         a.assignByAlias(store::tables::kAppointments.field("DATE"), Value(p.output.DTOC(Value(now.date))));
         emptyCart(p);
-        a.commitAll();
+        unit.commit();
     } catch (const RuntimeError& e) {
         throw withReceiptFate(p, a.explained(e), fileName);
     }

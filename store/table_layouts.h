@@ -41,6 +41,20 @@ struct FieldRef {
     FieldType type;
 };
 
+namespace layout {
+constexpr bool sameFieldName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        if (upper(a[i]) != upper(b[i]))
+            return false;
+    }
+    return true;
+}
+}  // namespace layout
+
 // Not defined on purpose: reaching it while compiling TableRef::field stops
 // the build, and the compiler's message names it.
 void noSuchFieldInThisTable();
@@ -66,6 +80,20 @@ struct TableRef {
                 return {alias, f.name, f.type};
         noSuchFieldInThisTable();
         return {};
+    }
+
+    // True when every name is one of this table's fields, written in any
+    // case (as a browse grid's columns may name them); for static_assert.
+    constexpr bool hasFields(std::span<const std::string_view> names) const
+    {
+        for (std::string_view name : names) {
+            bool known = false;
+            for (const FieldLayout& f : fields)
+                known = known || layout::sameFieldName(f.name, name);
+            if (!known)
+                return false;
+        }
+        return true;
     }
 };
 

@@ -289,6 +289,28 @@ bool WorkArea::holds(const std::filesystem::path& file) const
     return table_ && table_->table->isFile(file);
 }
 
+bool WorkArea::uncommitted() const
+{
+    if (!table_)
+        return false;
+    if (table_->dirty)
+        return true;
+    std::vector<StoreFile*> files;
+    table_->table->storeFiles(files);
+    for (const StoreFile* f : files)
+        if (f->pending())
+            return true;
+    return false;
+}
+
+void WorkArea::requireUnit(const char* operation) const
+{
+    if (units_ == nullptr || !units_->required || units_->depth > 0)
+        return;
+    throw RuntimeError::verbatim("Table: " + alias() + " written by " + operation +
+                                 " outside a unit of work. Program terminated");
+}
+
 void WorkArea::goTo(std::int64_t recno)
 {
     OpenTable& t = require("DBGOTO");
@@ -371,6 +393,7 @@ void WorkArea::skip(std::int64_t count)
 void WorkArea::append()
 {
     OpenTable& t = require("DBAPPEND");
+    requireUnit("DBAPPEND");
     writeBack();
     Table& table = *t.table;
     const std::string blank = table.blankRecord();
@@ -388,6 +411,7 @@ void WorkArea::append()
 void WorkArea::markDeleted()
 {
     OpenTable& t = require("DBDELETE");
+    requireUnit("DBDELETE");
     if (t.eof)
         return;
     t.record.front() = '*';
@@ -397,6 +421,7 @@ void WorkArea::markDeleted()
 void WorkArea::recall()
 {
     OpenTable& t = require("DBRECALL");
+    requireUnit("DBRECALL");
     if (t.eof)
         return;
     t.record.front() = ' ';
@@ -406,6 +431,7 @@ void WorkArea::recall()
 void WorkArea::pack()
 {
     OpenTable& t = require("__DBPACK");
+    requireUnit("__DBPACK");
     writeBack();
     const std::vector<bool> following = t.following();
     const std::vector<std::int64_t> removed = t.table->pack();
@@ -426,6 +452,7 @@ void WorkArea::pack()
 void WorkArea::zap()
 {
     OpenTable& t = require("__DBZAP");
+    requireUnit("__DBZAP");
     writeBack();
     t.table->zap();
     for (auto& index : t.indexes)
@@ -529,6 +556,7 @@ Value WorkArea::get(int fieldIndex) const
 void WorkArea::put(int fieldIndex, const Value& value)
 {
     OpenTable& t = require("FIELDPUT");
+    requireUnit("FIELDPUT");
     const FieldInfo& f = fieldAt(fieldIndex);
     if (t.eof)
         return;

@@ -27,6 +27,10 @@
 // writeBack() leave that to the next commit (one commit per operator action,
 // not per record, so bulk work keeps its speed).
 //
+// Writes (append, field put, deletion mark and recall, pack, zap) are
+// refused with a programming error while the work areas ask for an open
+// unit of work and none is open (store/action_unit.h).
+//
 // Field writes check the value first (DBFNTX/1020 wrong kind, or a memo
 // text holding the byte 0x1A that ends a .dbt text; /1021 number too wide)
 // and change nothing when it fails: the field keeps its previous value in
@@ -53,6 +57,13 @@ namespace qor::store {
 class OpenTable;  // the open table, memo and index files of one area
 class Table;
 class ActionJournal;
+
+// Whether a unit of work is open, and whether writes need one; kept by
+// WorkAreas, consulted by each of its areas before a write.
+struct UnitState {
+    int depth = 0;          // open ActionUnits, nested ones included
+    bool required = false;  // a write outside any open unit is refused
+};
 
 class WorkArea {
 public:
@@ -156,6 +167,9 @@ public:
     void reopen(std::string alias);
     // The area's table is the file at this path.
     bool holds(const std::filesystem::path& file) const;
+    // Something written here is not committed yet (the current record's
+    // changes, the table's or memo file's held writes).
+    bool uncommitted() const;
 
 private:
     friend class WorkAreas;
@@ -163,10 +177,13 @@ private:
     void open(std::unique_ptr<Table> table, std::string alias);
     OpenTable& require(const char* operation) const;
     const FieldInfo& fieldAt(int fieldIndex) const;
+    // Throws when `operation` writes outside a required unit of work.
+    void requireUnit(const char* operation) const;
 
     int number_;
     const StoreSettings& settings_;
     ActionJournal* journal_;
+    const UnitState* units_ = nullptr;  // set by WorkAreas; nullptr: no check
     std::unique_ptr<OpenTable> table_;
 };
 

@@ -114,8 +114,10 @@ WorkArea& WorkAreas::area(int number)
     if (number < 1 || number > kMaxArea)
         throw misuseError("Work area: " + std::to_string(number) + " is outside 1..65534");
     auto& slot = areas_[number];
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<WorkArea>(number, settings_, &journal_);
+        slot->units_ = &units_;
+    }
     return *slot;
 }
 
@@ -204,6 +206,14 @@ RuntimeError WorkAreas::explained(const RuntimeError& error) const
         return error;
     const std::optional<FailedCommit> failed = journal_.failedCommit();
     return error.withCause(writeFailureLines(folder_, error, failed ? outcomeOf(*failed) : WriteOutcome::NotRecorded));
+}
+
+bool WorkAreas::uncommitted() const
+{
+    for (const auto& [number, area] : areas_)
+        if (area->uncommitted())
+            return true;
+    return false;
 }
 
 void WorkAreas::commitAll()

@@ -18,6 +18,10 @@
 //     anything else            the area of the table with that alias
 //                              (BASE/1002 when no open table has it)
 //
+// Units of work: a rule opens a store::ActionUnit around its writes and
+// commits it at its end (store/action_unit.h); with requireUnits(true) a
+// write outside one is refused.
+//
 // One WorkAreas object is the whole store of a running program; a test makes
 // a fresh one over a folder of its own.
 #pragma once
@@ -87,14 +91,25 @@ public:
     // reaches the disk as one unit through the journal (store/journal.h):
     // after a crash or power cut at any moment it is wholly in the files or
     // wholly absent, and once this returns nothing done so far can be lost.
-    // Nothing at all (no sync) when nothing changed. The form layer calls it
-    // before it tells the operator anything (a message box, the notice
-    // window) and when an operator action returns to the idle window. A
+    // Nothing at all (no sync) when nothing changed. A rule's unit of work
+    // calls it at its end (store/action_unit.h), before the operator is told
+    // anything. A
     // failure is reported (DBFNTX/1011) with the lines of
     // store/write_failure.h, which say whether the action was dropped whole
     // or recorded for the next start to finish; either way nothing is
     // committed any more (failedCommit()).
     void commitAll();
+
+    // --- units of work (store/action_unit.h)
+    // True while an ActionUnit is open.
+    bool unitOpen() const { return units_.depth > 0; }
+    // From now on a table write (append, field assignment, deletion mark or
+    // recall, pack, zap) outside an open unit is a programming error. The
+    // running program turns it on; a test of the bare store need not.
+    void requireUnits(bool on) { units_.required = on; }
+    bool unitsRequired() const { return units_.required; }
+    // Something written and not committed yet, in any area.
+    bool uncommitted() const;
     // Where tables opened from now on take the date of last update that
     // every write puts in their header (the program's clock).
     void setToday(std::function<Date()> today) { today_ = std::move(today); }
@@ -146,11 +161,13 @@ public:
     Value bareName(std::string_view name, const PublicVariables& vars);
 
 private:
+    friend class ActionUnit;
     WorkArea& areaForField(std::string_view alias, std::string_view field, int& fieldIndex);
     std::filesystem::path folder_;
     std::function<Date()> today_;
     StoreSettings settings_;
     ActionJournal journal_;  // outlives the areas, which commit through it
+    UnitState units_;        // outlives the areas, which consult it
     std::map<int, std::unique_ptr<WorkArea>> areas_;
     WorkArea* currentArea_ = nullptr;  // area(current_), once looked up
     int current_ = 1;

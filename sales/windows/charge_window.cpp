@@ -12,6 +12,7 @@
 #include "sales/cart.h"
 #include "sales/checkout.h"
 #include "sales/windows/print_choice.h"
+#include "store/action_unit.h"
 #include "store/table_layouts.h"
 
 namespace qor::sales {
@@ -143,11 +144,15 @@ void ADDTOCART(forms::Program& p)
     if (!forms::numberFits(p, store::tables::kCartItems.alias, cart::kPrice.name, "Price", price) ||
         !forms::numberFits(p, store::tables::kCartItems.alias, cart::kQuantity.name, "Quantity", quantity))
         return;
-    p.areas.DBAPPEND();
-    p.areas.assignByAlias(cart::kItem, item);
-    p.areas.assignByAlias(cart::kPrice, price);
-    p.areas.assignByAlias(cart::kQuantity, quantity);
-    p.areas.assignByAlias(cart::kCategory, category);
+    {
+        store::ActionUnit unit(p.areas);
+        p.areas.DBAPPEND();
+        p.areas.assignByAlias(cart::kItem, item);
+        p.areas.assignByAlias(cart::kPrice, price);
+        p.areas.assignByAlias(cart::kQuantity, quantity);
+        p.areas.assignByAlias(cart::kCategory, category);
+        unit.commit();
+    }
     p.gui.refresh(kCart);
     p.gui.MSGINFO(Value("Item Processed!!"));
     vars::clearPickedItem(p.vars);

@@ -8,6 +8,7 @@
 
 #include "app/fatal_error.h"
 #include "forms/controls.h"
+#include "store/action_unit.h"
 #include "store/table.h"
 #include "tests/forms/forms_fixture.h"
 
@@ -76,7 +77,13 @@ TEST_F(FatalErrorTest, AFatalErrorMidActionRecordsNothingOfIt)
         program->areas.DBAPPEND();
         program->areas.assignOfCurrent("NAME", Value(std::string(name)));
     };
-    w.button("Keep", {10, 10}, "Keep", {[&] { add("kept"); }, "KEEP"});
+    w.button("Keep", {10, 10}, "Keep",
+             {[&] {
+                  store::ActionUnit unit(program->areas);
+                  add("kept");
+                  unit.commit();
+              },
+              "KEEP"});
     w.button("Addcust", {10, 50}, "Add",
              {[&] {
                   add("dropped");
