@@ -14,6 +14,9 @@ CRASH_SEED   ?= 1
 CRASH_POINTS ?= 200
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+# The development builds (build, build-asan, bench, fuzz) treat warnings as
+# errors; the package build does not (QOR_WERROR is off unless asked for).
+DEV_FLAGS = $(CMAKE_FLAGS) -DQOR_WERROR=ON
 
 .PHONY: deps build build-asan test test-fast bench run fuzz crash monkey format clean package
 
@@ -21,7 +24,7 @@ deps:
 	@./scripts/deps.sh
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_BENCH=OFF
+	cmake -S . -B $(BUILD) $(DEV_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_BENCH=OFF
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -30,7 +33,7 @@ build: deps $(BUILD)/build.ninja
 # crashes on its own at exit now and then (reading a thread's dynamic TLS),
 # which would hide the program's exit code.
 $(ASAN_BUILD)/build.ninja:
-	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON -DQOR_BENCH=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) $(DEV_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON -DQOR_BENCH=OFF
 
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -58,12 +61,12 @@ test-fast: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: deps
-	cmake -S . -B $(BENCH_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQOR_BENCH=ON
+	cmake -S . -B $(BENCH_BUILD) $(DEV_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQOR_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	cd $(BENCH_BUILD) && ctest -L bench --output-on-failure -V
 
 fuzz: deps
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_FUZZ=ON -DQOR_SANITIZE=ON -DQOR_BENCH=OFF
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(DEV_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_FUZZ=ON -DQOR_SANITIZE=ON -DQOR_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_table fuzz_journal fuzz_store_ops fuzz_archive
 	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/corpus-journal $(FUZZ_BUILD)/corpus-store-ops $(FUZZ_BUILD)/corpus-archive
 	$(FUZZ_BUILD)/fuzz/fuzz_table $(FUZZ_BUILD)/corpus fuzz/corpus -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=1024

@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     bool display = false;
     bool defaultFolder = false;
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::cout << kUsage << "See qor(1).\n";
+        std::cout << kUsage << "See qor(1).\n\nScript lines (--script FILE):\n" << qor::app::scriptUsage();
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {

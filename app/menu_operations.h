@@ -9,19 +9,19 @@
 #include <string_view>
 
 #include "app/startup.h"
-#include "forms/about_window.h"
-#include "forms/company_form.h"
-#include "forms/customer_form.h"
-#include "forms/product_form.h"
-#include "forms/service_form.h"
+#include "records/windows/about_window.h"
+#include "records/windows/company_form.h"
+#include "records/windows/customer_form.h"
+#include "records/windows/product_form.h"
+#include "records/windows/service_form.h"
 #include "reports/windows/report_operations.h"
 #include "sales/windows/cash_count.h"
 #include "sales/windows/charge_window.h"
 #include "sales/windows/invoicing.h"
-#include "service/appointment_book.h"
-#include "service/appointment_change.h"
-#include "service/onsite_call.h"
-#include "service/service_records.h"
+#include "service/windows/appointment_book.h"
+#include "service/windows/appointment_change.h"
+#include "service/windows/onsite_call.h"
+#include "service/windows/service_records.h"
 
 namespace qor::app {
 

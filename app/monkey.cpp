@@ -1,10 +1,10 @@
 #include "app/monkey.h"
 
+#include "app/operator_input.h"
+
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -67,36 +67,6 @@ constexpr std::array<Qt::Key, 12> kKeys = {Qt::Key_Return, Qt::Key_Enter, Qt::Ke
                                            Qt::Key_Delete, Qt::Key_Down,  Qt::Key_Up,     Qt::Key_PageDown,
                                            Qt::Key_Home,   Qt::Key_End,   Qt::Key_Space,  Qt::Key_Backspace};
 
-void sendKey(QWidget* target, int code, Qt::KeyboardModifiers modifiers, const QString& text)
-{
-    QPointer<QWidget> guard(target);
-    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
-    QCoreApplication::sendEvent(target, &press);
-    if (guard) {
-        QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
-        QCoreApplication::sendEvent(target, &release);
-    }
-}
-
-QString keyText(Qt::Key key)
-{
-    switch (key) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return QStringLiteral("\r");
-        case Qt::Key_Escape:
-            return QString(QChar(0x1b));
-        case Qt::Key_Tab:
-            return QStringLiteral("\t");
-        case Qt::Key_Space:
-            return QStringLiteral(" ");
-        case Qt::Key_Backspace:
-            return QString(QChar(0x08));
-        default:
-            return {};
-    }
-}
-
 // Dates an operator types into a date field: whole ones, 29 February of a
 // leap year and of a year without one, day first as the label reads, a
 // month that is none, half a date, slashes typed.
@@ -113,14 +83,6 @@ bool paymentStep(std::string_view window)
         if (sameName(w, window))
             return true;
     return false;
-}
-
-QMessageBox* topBox(forms::Gui& gui)
-{
-    for (auto it = gui.openBoxes().rbegin(); it != gui.openBoxes().rend(); ++it)
-        if (*it)
-            return it->data();
-    return nullptr;
 }
 
 }  // namespace
@@ -222,7 +184,7 @@ void Monkey::pressDuringPrint()
         ++printPresses_;
     }
     if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && chance(50)) {
-        sendKey(focus, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+        sendKey(focus, QKeyCombination(Qt::Key_5));
         ++printPresses_;
     }
 }
@@ -254,7 +216,7 @@ bool Monkey::step()
                 b->click();
                 return true;
             }
-        sendKey(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        sendKey(box, QKeyCombination(Qt::Key_Return));
         return true;
     }
 
@@ -262,7 +224,7 @@ bool Monkey::step()
     if (chance(8)) {
         if (QWidget* focus = QApplication::focusWidget()) {
             const Qt::Key key = kKeys[static_cast<std::size_t>(pick(kKeys.size()))];
-            sendKey(focus, key, Qt::NoModifier, keyText(key));
+            sendKey(focus, QKeyCombination(key));
         }
         return true;
     }
@@ -326,29 +288,16 @@ bool Monkey::step()
     if (chance(3))
         typed = typed.repeated(40);  // far too long for any field
 
+    if (takesTyping(c.kind)) {
+        if (chance(50)) {
+            forms::typeInto(widget, typed);  // pasted
+        } else {
+            widget->setFocus();
+            typeQueued(context_, typed);  // key by key, as fast typing arrives
+        }
+        return true;
+    }
     switch (c.kind) {
-        case ControlKind::TextBox:
-        case ControlKind::NumericBox:
-        case ControlKind::MaskedNumericBox:
-        case ControlKind::RichEdit:
-            if (chance(50)) {
-                forms::typeInto(widget, typed);  // pasted
-            } else {
-                widget->setFocus();
-                // Key by key, queued as fast typing arrives.
-                for (const QChar ch : typed) {
-                    QMetaObject::invokeMethod(
-                        &context_,
-                        [ch] {
-                            if (QWidget* focus = QApplication::focusWidget())
-                                sendKey(focus,
-                                        ch == QLatin1Char(' ') ? int(Qt::Key_Space) : int(ch.toUpper().unicode()),
-                                        Qt::NoModifier, QString(ch));
-                        },
-                        Qt::QueuedConnection);
-                }
-            }
-            return true;
         case ControlKind::Button:
         case ControlKind::CheckBox:
             if (c.kind == ControlKind::Button && sameName(w->name(), "Makeappointment") && sameName(c.name, "enter")) {
@@ -362,22 +311,22 @@ bool Monkey::step()
                 mouseClick(widget, chance(40));
                 return true;
             }
-            static_cast<QAbstractButton*>(widget)->click();
+            clickControl(c);
             if (chance(25) && c.kind == ControlKind::Button)
-                static_cast<QAbstractButton*>(widget)->click();  // two presses a script makes
+                clickControl(c);  // two presses a script makes
             return true;
         case ControlKind::Image:
             if (chance(40)) {
                 mouseClick(widget, chance(40));
                 return true;
             }
-            static_cast<forms::PictureBox*>(widget)->click();
+            clickControl(c);
             if (chance(25))
-                static_cast<forms::PictureBox*>(widget)->click();
+                clickControl(c);
             return true;
         case ControlKind::DatePicker: {
             if (chance(40)) {
-                static_cast<forms::DateBox*>(widget)->setDate(QDate(2017, 9, 1).addDays(pick(60)));  // picked
+                pickDate(c, QDate(2017, 9, 1).addDays(pick(60)));
                 return true;
             }
             // Typed digit by digit, after a click (which selects a date the
@@ -387,20 +336,11 @@ bool Monkey::step()
             else
                 widget->setFocus(Qt::TabFocusReason);
             const std::string_view date = kDates[static_cast<std::size_t>(pick(kDates.size()))];
-            for (const char ch : date) {
-                QMetaObject::invokeMethod(
-                    &context_,
-                    [ch] {
-                        if (QWidget* focus = QApplication::focusWidget())
-                            sendKey(focus, ch == '/' ? int(Qt::Key_Slash) : int(ch), Qt::NoModifier,
-                                    QString(QLatin1Char(ch)));
-                    },
-                    Qt::QueuedConnection);
-            }
+            typeQueued(context_, QString::fromLatin1(date.data(), static_cast<qsizetype>(date.size())));
             return true;
         }
         case ControlKind::MonthCalendar:
-            static_cast<QCalendarWidget*>(widget)->setSelectedDate(QDate(2017, 9, 1).addDays(pick(60)));
+            pickDate(c, QDate(2017, 9, 1).addDays(pick(60)));
             return true;
         case ControlKind::Browse: {
             auto* grid = static_cast<forms::BrowseGrid*>(widget);
@@ -414,26 +354,20 @@ bool Monkey::step()
                 grid->doubleClickCell(pick(static_cast<int>(std::min<std::int64_t>(rows, 1000))),
                                       pick(grid->model().columnCount()));
             } else if (what == 2) {
-                QWidget* target = grid;
-                for (QLineEdit* edit : grid->viewport()->findChildren<QLineEdit*>())
-                    if (edit->isVisible())
-                        target = edit;
+                QWidget* target = keyTarget(c);
                 if (target != grid)
                     forms::typeInto(target, typed);
-                const Qt::Key key = kKeys[static_cast<std::size_t>(pick(kKeys.size()))];
-                sendKey(target, key, Qt::NoModifier, keyText(key));
+                sendKey(target, QKeyCombination(kKeys[static_cast<std::size_t>(pick(kKeys.size()))]));
             } else if (what == 3) {
-                sendKey(grid, Qt::Key_A, Qt::AltModifier, QString());
+                sendKey(grid, QKeyCombination(Qt::AltModifier, Qt::Key_A));
             } else {
-                const Qt::Key key = kKeys[static_cast<std::size_t>(pick(kKeys.size()))];
-                sendKey(grid, key, Qt::NoModifier, keyText(key));
+                sendKey(grid, QKeyCombination(kKeys[static_cast<std::size_t>(pick(kKeys.size()))]));
             }
             return true;
         }
-        case ControlKind::Label:
+        default:  // a label; the boxes one types into are above
             return true;
     }
-    return true;
 }
 
 }  // namespace qor::app

@@ -1,12 +1,11 @@
 #include "app/script_player.h"
 
 #include "app/monkey.h"
+#include "app/operator_input.h"
 #include "app/script_timings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCalendarWidget>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -64,12 +63,6 @@ int wholeNumber(const std::string& word, const char* what)
     return n;
 }
 
-void needWords(const std::vector<std::string>& w, std::size_t count, const char* form)
-{
-    if (w.size() != count)
-        throw ScriptFailure{std::string("expected: ") + form};
-}
-
 std::string inQuotes(const std::string& s)
 {
     return "\"" + s + "\"";
@@ -81,73 +74,151 @@ std::string shownInQuotes(const std::string& bytes)
     return inQuotes(forms::toQt(bytes).toStdString());
 }
 
-QLineEdit* openEditor(forms::BrowseGrid& grid)
+}  // namespace
+
+// One script line as it plays: its words, the lookups its command shares
+// with the others, and one member function per command. A lookup or a
+// command that finds something other than the script says throws
+// ScriptFailure.
+class ScriptLine {
+public:
+    ScriptLine(ScriptPlayer& player, std::vector<std::string> words)
+        : player_(player), gui_(player.program_.gui), w_(std::move(words))
+    {
+    }
+
+    // Runs the line's command after checking its number of words.
+    void play();
+    // How long the program runs on before the next line (`wait`).
+    int delayMs = 0;
+
+    void menu();
+    void type();
+    void click();
+    void pick();
+    void row();
+    void dblclick();
+    void edit();
+    void keys();
+    void key();
+    void answer();
+    void close();
+    void expect();
+    void expectCell();
+    void expectMessage();
+    void expectHint();
+    void expectOpen();
+    void expectMenu();
+    void expectEnded();
+    void screenshot();
+    void screenshotScreen();
+    void wait();
+    void monkey();
+    void kill();
+
+private:
+    FormWindow& window(const std::string& name) const;
+    Control& control(const std::string& window, const std::string& name) const;
+    forms::BrowseGrid& grid(const std::string& window, const std::string& name) const;
+    int gridRow(forms::BrowseGrid& grid, const std::string& word) const;
+    int gridColumn(forms::BrowseGrid& grid, const std::string& word) const;
+    std::filesystem::path outputFile(const std::string& word) const;
+
+    ScriptPlayer& player_;
+    forms::Gui& gui_;
+    const std::vector<std::string> w_;
+};
+
+namespace {
+
+// A script command: its name, the words that follow it (a word in brackets
+// may be left out, from the end), a line of help, and what plays it.
+struct ScriptCommand {
+    std::string_view name;
+    std::string_view words;
+    std::string_view help;
+    void (ScriptLine::*play)();
+};
+
+// The one list of script commands.
+constexpr ScriptCommand kScriptCommands[] = {
+    {"menu", R"("Drop-down" ["Item"])", "choose a main-menu item; a drop-down alone is opened (for a screenshot)",
+     &ScriptLine::menu},
+    {"type", R"(WINDOW CONTROL "text")", "replace a control's text as if typed (filters apply)", &ScriptLine::type},
+    {"keys", R"(WINDOW CONTROL "text")",
+     "type key by key into a control (a grid's open editor), each key queued on its own as fast typing arrives "
+     "and taken by whatever has the keyboard when its turn comes",
+     &ScriptLine::keys},
+    {"click", "WINDOW CONTROL", "click a button, picture or check box", &ScriptLine::click},
+    {"pick", "WINDOW CONTROL YYYY-MM-DD", "pick a date in a date picker or calendar", &ScriptLine::pick},
+    {"row", "WINDOW GRID ROW", "highlight a row (1-based) of a grid", &ScriptLine::row},
+    {"dblclick", "WINDOW GRID ROW", "double-click a row of a grid", &ScriptLine::dblclick},
+    {"edit", R"(WINDOW GRID ROW COLUMN "text")", "in-place edit of a cell (column by header or number), confirmed",
+     &ScriptLine::edit},
+    {"key", "WINDOW CONTROL KEY", "a key on a control, or a grid's open editor (Qt key names: Delete, Alt+A)",
+     &ScriptLine::key},
+    {"ok", "", "answer the message box on top with OK", &ScriptLine::answer},
+    {"yes", "", "answer the message box on top with Yes", &ScriptLine::answer},
+    {"no", "", "answer the message box on top with No", &ScriptLine::answer},
+    {"close", "WINDOW", "the window's close box", &ScriptLine::close},
+    {"expect", R"(WINDOW CONTROL "value")", "a control's value, as its text", &ScriptLine::expect},
+    {"expect-cell", R"(WINDOW GRID ROW COLUMN "text")", "a grid cell's text", &ScriptLine::expectCell},
+    {"expect-message", R"("text")", "the text of the message box on top", &ScriptLine::expectMessage},
+    {"expect-hint", R"("text")", "the refusal hint shown at a box", &ScriptLine::expectHint},
+    {"expect-open", "WINDOW", "the window is open (defined and shown)", &ScriptLine::expectOpen},
+    {"expect-closed", "WINDOW", "the window is not open", &ScriptLine::expectOpen},
+    {"expect-menu", R"("Drop-down|..." ["Item|..."])",
+     "the main menu's drop-downs in order; with an item list, the items of the one drop-down named first",
+     &ScriptLine::expectMenu},
+    {"expect-ended", "", "the line before ended the program, so this line is never played", &ScriptLine::expectEnded},
+    {"screenshot", "WINDOW FILE", "the window as the operator sees it, drop-downs and boxes over it drawn in",
+     &ScriptLine::screenshot},
+    {"screenshot-screen", "FILE", "the whole screen (on a real display)", &ScriptLine::screenshotScreen},
+    {"wait", "MILLISECONDS", "let the program run on that long", &ScriptLine::wait},
+    {"monkey", "SEED ACTIONS",
+     "that many random operator actions (app/monkey.h), then the next line; the count goes to standard error",
+     &ScriptLine::monkey},
+    {"kill", "", "the program dies at once (SIGKILL), as in a crash or power cut", &ScriptLine::kill},
+};
+
+// How many words a command's word list names: all, or only those that
+// must be there.
+constexpr std::size_t wordCount(std::string_view words, bool optionalToo)
 {
-    for (QLineEdit* edit : grid.viewport()->findChildren<QLineEdit*>())
-        if (edit->isVisible())
-            return edit;
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < words.size();) {
+        const std::size_t end = std::min(words.find(' ', at), words.size());
+        if (end > at && (optionalToo || words[at] != '['))
+            ++count;
+        at = end + 1;
+    }
+    return count;
+}
+
+constexpr const ScriptCommand* commandNamed(std::string_view name)
+{
+    for (const ScriptCommand& c : kScriptCommands)
+        if (c.name == name)
+            return &c;
     return nullptr;
 }
 
-void sendKey(QWidget* target, int code, Qt::KeyboardModifiers modifiers, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
-    QPointer<QWidget> guard(target);
-    QCoreApplication::sendEvent(target, &press);
-    if (guard) {
-        QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
-        QCoreApplication::sendEvent(target, &release);
-    }
-}
-
-void sendKey(QWidget* target, const QKeyCombination& key)
-{
-    QString text;
-    const int code = static_cast<int>(key.key());
-    if (code >= 0x20 && code < 0x7f && (key.keyboardModifiers() & ~Qt::ShiftModifier) == Qt::NoModifier)
-        text = (key.keyboardModifiers() & Qt::ShiftModifier) ? QString(QChar(code)) : QString(QChar(code)).toLower();
-    else if (code == Qt::Key_Return || code == Qt::Key_Enter)
-        text = QStringLiteral("\r");
-    else if (code == Qt::Key_Escape)
-        text = QString(QChar(0x1b));
-    sendKey(target, code, key.keyboardModifiers(), text);
-}
+static_assert(wordCount(R"("Drop-down" ["Item"])", false) == 1 && wordCount(R"("Drop-down" ["Item"])", true) == 2);
 
 }  // namespace
 
-void ScriptPlayer::typeKeys(const QString& text, QWidget* window)
+std::string scriptUsage()
 {
-    // Each key is queued on its own, as the keys of a fast typist wait in
-    // the window system's queue, and goes to whatever has the keyboard when
-    // its turn comes: a box that pops up meanwhile takes the keys after it.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size();
-        const QString typed = text.mid(i, pair ? 2 : 1);
-        if (pair)
-            ++i;
-        QMetaObject::invokeMethod(
-            &context_,
-            [typed, window = QPointer<QWidget>(window)] {
-                // The window system's keyboard focus; with no active window
-                // (a box just closed), the window typed at.
-                QWidget* focus = QApplication::focusWidget();
-                if (focus == nullptr && window)
-                    focus = window->focusWidget();
-                if (focus == nullptr)
-                    return;
-                const QChar first = typed[0];
-                int code = first.toUpper().unicode();
-                QString sent = typed;
-                if (first == QLatin1Char(' '))
-                    code = Qt::Key_Space;
-                else if (first == QLatin1Char('\n')) {
-                    code = Qt::Key_Return;
-                    sent = QStringLiteral("\r");
-                }
-                sendKey(focus, code, Qt::NoModifier, sent);
-            },
-            Qt::QueuedConnection);
+    std::size_t width = 0;
+    for (const ScriptCommand& c : kScriptCommands)
+        width = std::max(width, c.name.size() + 1 + c.words.size());
+    std::string out;
+    for (const ScriptCommand& c : kScriptCommands) {
+        std::string form = std::string(c.name) + (c.words.empty() ? "" : " ") + std::string(c.words);
+        form.resize(width + 2, ' ');
+        out += "  " + form + std::string(c.help) + "\n";
     }
+    return out;
 }
 
 ScriptPlayer::ScriptPlayer(forms::Program& program, std::vector<std::string> lines,
@@ -290,18 +361,13 @@ void ScriptPlayer::step()
     if (timings_)
         timings_->started(lineNumber, line);
     try {
-        const std::vector<std::string> w = words(line);
-        if (w[0] == "wait") {
-            needWords(w, 2, "wait MILLISECONDS");
-            schedule(wholeNumber(w[1], "the time"));
-            return;
-        }
-        play(w);
-        // The next line is due at the next idle moment, which may come
-        // inside a loop this line's action starts and waits in. It is
-        // queued after whatever this line posted (the action a click
-        // starts, the keys typed), so those come first.
-        schedule(0);
+        ScriptLine played(*this, words(line));
+        played.play();
+        // The next line is due at the next idle moment (or after a wait),
+        // which may come inside a loop this line's action starts and waits
+        // in. It is queued after whatever this line posted (the action a
+        // click starts, the keys typed), so those come first.
+        schedule(played.delayMs);
     } catch (const ScriptFailure& f) {
         failed(f.what);
     } catch (const std::invalid_argument& e) {
@@ -327,306 +393,334 @@ void ScriptPlayer::finish()
     program_.gui.endProgram(0);
 }
 
-void ScriptPlayer::play(const std::vector<std::string>& w)
+void ScriptLine::play()
 {
-    forms::Gui& gui = program_.gui;
-    const std::string& action = w[0];
+    const ScriptCommand* command = commandNamed(w_[0]);
+    if (command == nullptr)
+        throw ScriptFailure{"unknown action " + inQuotes(w_[0])};
+    const std::size_t given = w_.size() - 1;
+    if (given < wordCount(command->words, false) || given > wordCount(command->words, true))
+        throw ScriptFailure{"expected: " + std::string(command->name) + (command->words.empty() ? "" : " ") +
+                            std::string(command->words)};
+    (this->*command->play)();
+}
 
-    auto windowNamed = [&](const std::string& name) -> FormWindow& {
-        FormWindow* win = gui.findWindow(name);
-        if (win == nullptr)
-            throw ScriptFailure{"no window " + inQuotes(name) + " is open"};
-        return *win;
-    };
-    auto controlNamed = [&](const std::string& window, const std::string& name) -> Control& {
-        Control* c = windowNamed(window).findControl(name);
-        if (c == nullptr)
-            throw ScriptFailure{"window " + inQuotes(window) + " has no control " + inQuotes(name)};
-        return *c;
-    };
-    auto gridNamed = [&](const std::string& window, const std::string& name) -> forms::BrowseGrid& {
-        Control& c = controlNamed(window, name);
-        if (c.kind != ControlKind::Browse)
-            throw ScriptFailure{inQuotes(name) + " is not a browse grid"};
-        return *static_cast<forms::BrowseGrid*>(c.widget);
-    };
-    auto gridRow = [&](forms::BrowseGrid& grid, const std::string& word) {
-        const int row = wholeNumber(word, "the row");
-        if (row < 1 || row > grid.rowCount())
-            throw ScriptFailure{"the grid shows " + std::to_string(grid.rowCount()) + " rows, not row " + word};
-        return row - 1;
-    };
-    auto gridColumn = [&](forms::BrowseGrid& grid, const std::string& word) {
-        int column = grid.columnNamed(word);
-        if (column < 0 && !word.empty() && word.find_first_not_of("0123456789") == std::string::npos)
-            column = wholeNumber(word, "the column") - 1;
-        if (column < 0 || column >= grid.model().columnCount())
-            throw ScriptFailure{"the grid has no column " + inQuotes(word)};
-        return column;
-    };
+FormWindow& ScriptLine::window(const std::string& name) const
+{
+    FormWindow* win = gui_.findWindow(name);
+    if (win == nullptr)
+        throw ScriptFailure{"no window " + inQuotes(name) + " is open"};
+    return *win;
+}
 
-    if (action == "menu") {
-        if (w.size() != 2 && w.size() != 3)
-            throw ScriptFailure{"expected: menu \"Drop-down\" [\"Item\"]"};
-        FormWindow* main = gui.mainWindow();
-        if (main == nullptr)
-            throw ScriptFailure{"the main window is not open"};
-        QMenuBar* bar = main->menuBar();
-        for (QAction* drop : bar->actions()) {
-            QMenu* menu = drop->menu();
-            if (menu == nullptr || !sameName(forms::fromQt(menu->property("qorCaption").toString()), typedBytes(w[1])))
+Control& ScriptLine::control(const std::string& windowName, const std::string& name) const
+{
+    Control* c = window(windowName).findControl(name);
+    if (c == nullptr)
+        throw ScriptFailure{"window " + inQuotes(windowName) + " has no control " + inQuotes(name)};
+    return *c;
+}
+
+forms::BrowseGrid& ScriptLine::grid(const std::string& windowName, const std::string& name) const
+{
+    Control& c = control(windowName, name);
+    if (c.kind != ControlKind::Browse)
+        throw ScriptFailure{inQuotes(name) + " is not a browse grid"};
+    return *static_cast<forms::BrowseGrid*>(c.widget);
+}
+
+int ScriptLine::gridRow(forms::BrowseGrid& grid, const std::string& word) const
+{
+    const int row = wholeNumber(word, "the row");
+    if (row < 1 || row > grid.rowCount())
+        throw ScriptFailure{"the grid shows " + std::to_string(grid.rowCount()) + " rows, not row " + word};
+    return row - 1;
+}
+
+int ScriptLine::gridColumn(forms::BrowseGrid& grid, const std::string& word) const
+{
+    int column = grid.columnNamed(word);
+    if (column < 0 && !word.empty() && word.find_first_not_of("0123456789") == std::string::npos)
+        column = wholeNumber(word, "the column") - 1;
+    if (column < 0 || column >= grid.model().columnCount())
+        throw ScriptFailure{"the grid has no column " + inQuotes(word)};
+    return column;
+}
+
+std::filesystem::path ScriptLine::outputFile(const std::string& word) const
+{
+    std::filesystem::path file = word;
+    if (file.is_relative())
+        file = player_.screenshotFolder_ / file;
+    return file;
+}
+
+void ScriptLine::menu()
+{
+    FormWindow* main = gui_.mainWindow();
+    if (main == nullptr)
+        throw ScriptFailure{"the main window is not open"};
+    QMenuBar* bar = main->menuBar();
+    for (QAction* drop : bar->actions()) {
+        QMenu* menu = drop->menu();
+        if (menu == nullptr || !sameName(forms::fromQt(menu->property("qorCaption").toString()), typedBytes(w_[1])))
+            continue;
+        if (w_.size() == 2) {
+            bar->setActiveAction(drop);
+            return;
+        }
+        for (QAction* entry : menu->actions()) {
+            if (sameName(forms::fromQt(entry->property("qorCaption").toString()), typedBytes(w_[2]))) {
+                menu->hide();
+                entry->trigger();
+                return;
+            }
+        }
+        throw ScriptFailure{"the drop-down " + inQuotes(w_[1]) + " has no item " + inQuotes(w_[2])};
+    }
+    throw ScriptFailure{"the menu has no drop-down " + inQuotes(w_[1])};
+}
+
+void ScriptLine::type()
+{
+    Control& c = control(w_[1], w_[2]);
+    if (!takesTyping(c.kind))
+        throw ScriptFailure{inQuotes(w_[2]) + " is not a control one types into"};
+    forms::typeInto(c.widget, QString::fromUtf8(w_[3]));
+}
+
+void ScriptLine::click()
+{
+    if (!clickControl(control(w_[1], w_[2])))
+        throw ScriptFailure{inQuotes(w_[2]) + " is not a button, picture or check box"};
+}
+
+void ScriptLine::pick()
+{
+    Control& c = control(w_[1], w_[2]);
+    const QDate date = QDate::fromString(QString::fromUtf8(w_[3]), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        throw ScriptFailure{inQuotes(w_[3]) + " is not a date YYYY-MM-DD"};
+    if (!pickDate(c, date))
+        throw ScriptFailure{inQuotes(w_[2]) + " is not a date picker or calendar"};
+}
+
+void ScriptLine::row()
+{
+    forms::BrowseGrid& g = grid(w_[1], w_[2]);
+    g.setFocus();
+    g.highlightRow(gridRow(g, w_[3]));
+}
+
+void ScriptLine::dblclick()
+{
+    forms::BrowseGrid& g = grid(w_[1], w_[2]);
+    const int row = gridRow(g, w_[3]);
+    g.setFocus();
+    g.doubleClickCell(row, 0);
+}
+
+void ScriptLine::edit()
+{
+    forms::BrowseGrid& g = grid(w_[1], w_[2]);
+    const int row = gridRow(g, w_[3]);
+    const int column = gridColumn(g, w_[4]);
+    if (!g.editCell(row, column))
+        throw ScriptFailure{"the cell at row " + w_[3] + ", column " + inQuotes(w_[4]) + " cannot be edited"};
+    QLineEdit* editor = openEditor(g);
+    if (editor == nullptr)
+        throw ScriptFailure{"no in-place editor opened"};
+    forms::typeInto(editor, QString::fromUtf8(w_[5]));
+    sendKey(editor, QKeyCombination(Qt::Key_Return));
+    // The view writes the cell once the editor has had its key.
+    QCoreApplication::sendPostedEvents(g.itemDelegate(), QEvent::MetaCall);
+}
+
+void ScriptLine::keys()
+{
+    QWidget* target = keyTarget(control(w_[1], w_[2]));
+    target->window()->activateWindow();
+    target->setFocus();
+    typeQueued(player_.context_, QString::fromUtf8(w_[3]), target->window());
+}
+
+void ScriptLine::key()
+{
+    Control& c = control(w_[1], w_[2]);
+    const QKeySequence sequence(QString::fromUtf8(w_[3]));
+    if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
+        throw ScriptFailure{inQuotes(w_[3]) + " is not a key name"};
+    QWidget* target = keyTarget(c);
+    target->setFocus();
+    QPointer<QWidget> owner(c.widget);
+    sendKey(target, sequence[0]);
+    if (owner && c.kind == ControlKind::Browse)
+        QCoreApplication::sendPostedEvents(static_cast<forms::BrowseGrid*>(owner.data())->itemDelegate(),
+                                           QEvent::MetaCall);
+}
+
+void ScriptLine::answer()
+{
+    QMessageBox* box = topBox(gui_);
+    if (box == nullptr)
+        throw ScriptFailure{"no message box is open"};
+    const std::string& action = w_[0];
+    const QMessageBox::StandardButton which = action == "ok"    ? QMessageBox::Ok
+                                              : action == "yes" ? QMessageBox::Yes
+                                                                : QMessageBox::No;
+    QAbstractButton* button = box->button(which);
+    if (button == nullptr)
+        throw ScriptFailure{"the message box " + inQuotes(box->text().toStdString()) + " has no " + action + " button"};
+    button->click();
+}
+
+void ScriptLine::close()
+{
+    window(w_[1]).close();
+}
+
+void ScriptLine::expect()
+{
+    const Control& c = control(w_[1], w_[2]);
+    std::string shown = forms::valueText(gui_.valueByName(w_[1], w_[2]), player_.program_.output.dateFormat());
+    if (c.kind == ControlKind::RichEdit) {
+        // The box's lines end in CR LF as a memo stores them; the script writes \n.
+        for (std::size_t at = shown.find("\r\n"); at != std::string::npos; at = shown.find("\r\n", at))
+            shown.erase(at, 1);
+    }
+    if (shown != typedBytes(w_[3]))
+        throw ScriptFailure{w_[1] + "." + w_[2] + " is " + shownInQuotes(shown) + ", expected " + inQuotes(w_[3])};
+}
+
+void ScriptLine::expectCell()
+{
+    forms::BrowseGrid& g = grid(w_[1], w_[2]);
+    const int row = gridRow(g, w_[3]);
+    const int column = gridColumn(g, w_[4]);
+    const std::string shown = forms::fromQt(g.cellText(row, column));
+    if (shown != typedBytes(w_[5]))
+        throw ScriptFailure{"the cell shows " + shownInQuotes(shown) + ", expected " + inQuotes(w_[5])};
+}
+
+void ScriptLine::expectMessage()
+{
+    QMessageBox* box = topBox(gui_);
+    if (box == nullptr)
+        throw ScriptFailure{"no message box is open, expected " + inQuotes(w_[1])};
+    // Compared as the operator reads it: a message may name a character
+    // that no table holds.
+    if (box->text() != QString::fromUtf8(w_[1]))
+        throw ScriptFailure{"the message box says " + inQuotes(box->text().toStdString()) + ", expected " +
+                            inQuotes(w_[1])};
+}
+
+void ScriptLine::expectHint()
+{
+    const QString shown = forms::shownRefusal();
+    if (shown != QString::fromUtf8(w_[1]))
+        throw ScriptFailure{"the hint says " + inQuotes(shown.toStdString()) + ", expected " + inQuotes(w_[1])};
+}
+
+void ScriptLine::expectOpen()
+{
+    // Open as the operator sees it: defined and shown.
+    const FormWindow* win = gui_.findWindow(w_[1]);
+    const bool open = win != nullptr && win->activated;
+    if (open != (w_[0] == "expect-open"))
+        throw ScriptFailure{"the window " + inQuotes(w_[1]) + (open ? " is open" : " is not open")};
+}
+
+void ScriptLine::expectMenu()
+{
+    FormWindow* main = gui_.mainWindow();
+    if (main == nullptr)
+        throw ScriptFailure{"the main window is not open"};
+    // The captions as the program gave them (the drop-downs' on their menus).
+    QStringList drops;
+    const QMenu* named = nullptr;
+    for (QAction* drop : main->menuBar()->actions()) {
+        if (drop->menu() == nullptr)
+            continue;
+        drops << drop->menu()->property("qorCaption").toString();
+        if (w_.size() == 3 && drops.back() == QString::fromUtf8(w_[1]))
+            named = drop->menu();
+    }
+    QString shown = drops.join(QLatin1Char('|'));
+    if (w_.size() == 3) {
+        if (named == nullptr)
+            throw ScriptFailure{"the menu has no drop-down " + inQuotes(w_[1])};
+        QStringList items;
+        for (QAction* entry : named->actions())
+            items << entry->property("qorCaption").toString();
+        shown = items.join(QLatin1Char('|'));
+    }
+    if (shown != QString::fromUtf8(w_.back()))
+        throw ScriptFailure{"the menu shows " + inQuotes(shown.toStdString()) + ", expected " + inQuotes(w_.back())};
+}
+
+void ScriptLine::expectEnded()
+{
+    // Played only when the program is still running after the line before.
+    throw ScriptFailure{"the program is still running"};
+}
+
+void ScriptLine::screenshot()
+{
+    FormWindow& win = window(w_[1]);
+    QPixmap shot = win.grab();
+    {
+        // Drop-downs, pop-up calendars and message boxes over the window
+        // are separate windows; draw them where the operator sees them.
+        QPainter painter(&shot);
+        const QPoint origin = win.mapToGlobal(QPoint(0, 0));
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top == &win || !top->isVisible())
                 continue;
-            if (w.size() == 2) {
-                bar->setActiveAction(drop);
-                return;
-            }
-            for (QAction* entry : menu->actions()) {
-                if (sameName(forms::fromQt(entry->property("qorCaption").toString()), typedBytes(w[2]))) {
-                    menu->hide();
-                    entry->trigger();
-                    return;
-                }
-            }
-            throw ScriptFailure{"the drop-down " + inQuotes(w[1]) + " has no item " + inQuotes(w[2])};
-        }
-        throw ScriptFailure{"the menu has no drop-down " + inQuotes(w[1])};
-    }
-    if (action == "type") {
-        needWords(w, 4, "type WINDOW CONTROL \"text\"");
-        Control& c = controlNamed(w[1], w[2]);
-        switch (c.kind) {
-            case ControlKind::TextBox:
-            case ControlKind::NumericBox:
-            case ControlKind::MaskedNumericBox:
-            case ControlKind::RichEdit:
-                forms::typeInto(c.widget, QString::fromUtf8(w[3]));
-                return;
-            default:
-                throw ScriptFailure{inQuotes(w[2]) + " is not a control one types into"};
+            const bool popup = top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip;
+            if (popup || qobject_cast<QMessageBox*>(top) != nullptr)
+                painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - origin, top->grab());
         }
     }
-    if (action == "click") {
-        needWords(w, 3, "click WINDOW CONTROL");
-        Control& c = controlNamed(w[1], w[2]);
-        if (c.kind == ControlKind::Button || c.kind == ControlKind::CheckBox)
-            static_cast<QAbstractButton*>(c.widget)->click();
-        else if (c.kind == ControlKind::Image)
-            static_cast<forms::PictureBox*>(c.widget)->click();
-        else
-            throw ScriptFailure{inQuotes(w[2]) + " is not a button, picture or check box"};
-        return;
-    }
-    if (action == "pick") {
-        needWords(w, 4, "pick WINDOW CONTROL YYYY-MM-DD");
-        Control& c = controlNamed(w[1], w[2]);
-        const QDate date = QDate::fromString(QString::fromUtf8(w[3]), QStringLiteral("yyyy-MM-dd"));
-        if (!date.isValid())
-            throw ScriptFailure{inQuotes(w[3]) + " is not a date YYYY-MM-DD"};
-        if (c.kind == ControlKind::DatePicker)
-            static_cast<forms::DateBox*>(c.widget)->setDate(date);
-        else if (c.kind == ControlKind::MonthCalendar)
-            static_cast<QCalendarWidget*>(c.widget)->setSelectedDate(date);
-        else
-            throw ScriptFailure{inQuotes(w[2]) + " is not a date picker or calendar"};
-        return;
-    }
-    if (action == "row") {
-        needWords(w, 4, "row WINDOW GRID ROW");
-        forms::BrowseGrid& grid = gridNamed(w[1], w[2]);
-        grid.setFocus();
-        grid.highlightRow(gridRow(grid, w[3]));
-        return;
-    }
-    if (action == "dblclick") {
-        needWords(w, 4, "dblclick WINDOW GRID ROW");
-        forms::BrowseGrid& grid = gridNamed(w[1], w[2]);
-        const int row = gridRow(grid, w[3]);
-        grid.setFocus();
-        grid.doubleClickCell(row, 0);
-        return;
-    }
-    if (action == "edit") {
-        needWords(w, 6, "edit WINDOW GRID ROW COLUMN \"text\"");
-        forms::BrowseGrid& grid = gridNamed(w[1], w[2]);
-        const int row = gridRow(grid, w[3]);
-        const int column = gridColumn(grid, w[4]);
-        if (!grid.editCell(row, column))
-            throw ScriptFailure{"the cell at row " + w[3] + ", column " + inQuotes(w[4]) + " cannot be edited"};
-        QLineEdit* editor = openEditor(grid);
-        if (editor == nullptr)
-            throw ScriptFailure{"no in-place editor opened"};
-        forms::typeInto(editor, QString::fromUtf8(w[5]));
-        sendKey(editor, QKeyCombination(Qt::Key_Return));
-        // The view writes the cell once the editor has had its key.
-        QCoreApplication::sendPostedEvents(grid.itemDelegate(), QEvent::MetaCall);
-        return;
-    }
-    if (action == "expect-cell") {
-        needWords(w, 6, "expect-cell WINDOW GRID ROW COLUMN \"text\"");
-        forms::BrowseGrid& grid = gridNamed(w[1], w[2]);
-        const int row = gridRow(grid, w[3]);
-        const int column = gridColumn(grid, w[4]);
-        const std::string shown = forms::fromQt(grid.cellText(row, column));
-        if (shown != typedBytes(w[5]))
-            throw ScriptFailure{"the cell shows " + shownInQuotes(shown) + ", expected " + inQuotes(w[5])};
-        return;
-    }
-    if (action == "monkey") {
-        needWords(w, 3, "monkey SEED ACTIONS");
-        monkey_ =
-            std::make_unique<Monkey>(program_, context_, static_cast<std::uint32_t>(wholeNumber(w[1], "the seed")));
-        monkeyLeft_ = wholeNumber(w[2], "the number of actions");
-        monkeyDone_ = 0;
-        return;
-    }
-    if (action == "keys") {
-        needWords(w, 4, "keys WINDOW CONTROL \"text\"");
-        Control& c = controlNamed(w[1], w[2]);
-        QWidget* target = c.widget;
-        if (c.kind == ControlKind::Browse) {
-            if (QLineEdit* editor = openEditor(*static_cast<forms::BrowseGrid*>(c.widget)))
-                target = editor;
-        }
-        target->window()->activateWindow();
-        target->setFocus();
-        typeKeys(QString::fromUtf8(w[3]), target->window());
-        return;
-    }
-    if (action == "expect-hint") {
-        needWords(w, 2, "expect-hint \"text\"");
-        const QString shown = forms::shownRefusal();
-        if (shown != QString::fromUtf8(w[1]))
-            throw ScriptFailure{"the hint says " + inQuotes(shown.toStdString()) + ", expected " + inQuotes(w[1])};
-        return;
-    }
-    if (action == "key") {
-        needWords(w, 4, "key WINDOW CONTROL KEY");
-        Control& c = controlNamed(w[1], w[2]);
-        const QKeySequence sequence(QString::fromUtf8(w[3]));
-        if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
-            throw ScriptFailure{inQuotes(w[3]) + " is not a key name"};
-        QWidget* target = c.widget;
-        if (c.kind == ControlKind::Browse) {
-            auto& grid = *static_cast<forms::BrowseGrid*>(c.widget);
-            if (QLineEdit* editor = openEditor(grid))
-                target = editor;
-        }
-        target->setFocus();
-        QPointer<QWidget> owner(c.widget);
-        sendKey(target, sequence[0]);
-        if (owner && c.kind == ControlKind::Browse)
-            QCoreApplication::sendPostedEvents(static_cast<forms::BrowseGrid*>(owner.data())->itemDelegate(),
-                                               QEvent::MetaCall);
-        return;
-    }
-    if (action == "ok" || action == "yes" || action == "no") {
-        needWords(w, 1, "ok | yes | no");
-        QMessageBox* box = nullptr;
-        for (auto it = gui.openBoxes().rbegin(); it != gui.openBoxes().rend() && box == nullptr; ++it)
-            box = it->data();
-        if (box == nullptr)
-            throw ScriptFailure{"no message box is open"};
-        const QMessageBox::StandardButton which = action == "ok"    ? QMessageBox::Ok
-                                                  : action == "yes" ? QMessageBox::Yes
-                                                                    : QMessageBox::No;
-        QAbstractButton* button = box->button(which);
-        if (button == nullptr)
-            throw ScriptFailure{"the message box " + inQuotes(box->text().toStdString()) + " has no " + action +
-                                " button"};
-        button->click();
-        return;
-    }
-    if (action == "kill") {
-        // A crash or power cut as the program sits idle: no handler runs,
-        // nothing is written back or closed.
-        needWords(w, 1, "kill");
-        std::raise(SIGKILL);
-    }
-    if (action == "close") {
-        needWords(w, 2, "close WINDOW");
-        windowNamed(w[1]).close();
-        return;
-    }
-    if (action == "expect") {
-        needWords(w, 4, "expect WINDOW CONTROL \"value\"");
-        const Control& c = controlNamed(w[1], w[2]);
-        std::string shown = forms::valueText(gui.valueByName(w[1], w[2]), program_.output.dateFormat());
-        if (c.kind == ControlKind::RichEdit) {
-            // The box's lines end in CR LF as a memo stores them; the script writes \n.
-            for (std::size_t at = shown.find("\r\n"); at != std::string::npos; at = shown.find("\r\n", at))
-                shown.erase(at, 1);
-        }
-        if (shown != typedBytes(w[3]))
-            throw ScriptFailure{w[1] + "." + w[2] + " is " + shownInQuotes(shown) + ", expected " + inQuotes(w[3])};
-        return;
-    }
-    if (action == "expect-message") {
-        needWords(w, 2, "expect-message \"text\"");
-        QMessageBox* box = nullptr;
-        for (auto it = gui.openBoxes().rbegin(); it != gui.openBoxes().rend() && box == nullptr; ++it)
-            box = it->data();
-        if (box == nullptr)
-            throw ScriptFailure{"no message box is open, expected " + inQuotes(w[1])};
-        // Compared as the operator reads it: a message may name a character
-        // that no table holds.
-        if (box->text() != QString::fromUtf8(w[1]))
-            throw ScriptFailure{"the message box says " + inQuotes(box->text().toStdString()) + ", expected " +
-                                inQuotes(w[1])};
-        return;
-    }
-    if (action == "expect-open" || action == "expect-closed") {
-        needWords(w, 2, "expect-open WINDOW | expect-closed WINDOW");
-        // Open as the operator sees it: defined and shown.
-        const FormWindow* win = gui.findWindow(w[1]);
-        const bool open = win != nullptr && win->activated;
-        if (open != (action == "expect-open"))
-            throw ScriptFailure{"the window " + inQuotes(w[1]) + (open ? " is open" : " is not open")};
-        return;
-    }
-    if (action == "screenshot-screen") {
-        // The whole screen as the window system shows it (frames drawn by
-        // the window manager included), on a real display.
-        needWords(w, 2, "screenshot-screen FILE");
-        std::filesystem::path file = w[1];
-        if (file.is_relative())
-            file = screenshotFolder_ / file;
-        // A repaint the last action asked for may still wait for the
-        // window system's next update; paint every window now and let the
-        // display server take it, so the picture is the settled screen.
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible())
-                top->repaint();
-        QGuiApplication::sync();
-        QScreen* screen = QGuiApplication::primaryScreen();
-        if (screen == nullptr || !screen->grabWindow(0).save(QString::fromStdString(file.string())))
-            throw ScriptFailure{"the screen cannot be written to " + file.string()};
-        return;
-    }
-    if (action == "screenshot") {
-        needWords(w, 3, "screenshot WINDOW FILE");
-        FormWindow& win = windowNamed(w[1]);
-        QPixmap shot = win.grab();
-        {
-            // Drop-downs, pop-up calendars and message boxes over the window
-            // are separate windows; draw them where the operator sees them.
-            QPainter painter(&shot);
-            const QPoint origin = win.mapToGlobal(QPoint(0, 0));
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (top == &win || !top->isVisible())
-                    continue;
-                const bool popup = top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip;
-                if (popup || qobject_cast<QMessageBox*>(top) != nullptr)
-                    painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - origin, top->grab());
-            }
-        }
-        std::filesystem::path file = w[2];
-        if (file.is_relative())
-            file = screenshotFolder_ / file;
-        if (!shot.save(QString::fromStdString(file.string())))
-            throw ScriptFailure{"the screenshot cannot be written to " + file.string()};
-        return;
-    }
-    throw ScriptFailure{"unknown action " + inQuotes(action)};
+    const std::filesystem::path file = outputFile(w_[2]);
+    if (!shot.save(QString::fromStdString(file.string())))
+        throw ScriptFailure{"the screenshot cannot be written to " + file.string()};
+}
+
+void ScriptLine::screenshotScreen()
+{
+    // The whole screen as the window system shows it (frames drawn by the
+    // window manager included), on a real display.
+    const std::filesystem::path file = outputFile(w_[1]);
+    // A repaint the last action asked for may still wait for the window
+    // system's next update; paint every window now and let the display
+    // server take it, so the picture is the settled screen.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            top->repaint();
+    QGuiApplication::sync();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || !screen->grabWindow(0).save(QString::fromStdString(file.string())))
+        throw ScriptFailure{"the screen cannot be written to " + file.string()};
+}
+
+void ScriptLine::wait()
+{
+    delayMs = wholeNumber(w_[1], "the time");
+}
+
+void ScriptLine::monkey()
+{
+    player_.monkey_ = std::make_unique<Monkey>(player_.program_, player_.context_,
+                                               static_cast<std::uint32_t>(wholeNumber(w_[1], "the seed")));
+    player_.monkeyLeft_ = wholeNumber(w_[2], "the number of actions");
+    player_.monkeyDone_ = 0;
+}
+
+void ScriptLine::kill()
+{
+    // A crash or power cut as the program sits idle: no handler runs,
+    // nothing is written back or closed.
+    std::raise(SIGKILL);
 }
 
 }  // namespace qor::app

@@ -4,34 +4,14 @@
 // operation waits in.
 //
 //   # comment
-//   menu "Files" "Customers"              choose a main-menu item
-//   menu "Files"                          open a drop-down (for a screenshot)
-//   type customers custname "Smith"       replace a control's text as if typed
-//   click customers Addcust               a button, picture or check box
-//   pick Makeappointment dateentry 2017-09-25
-//   row listcust Browse_3 2               highlight row 2 (1-based) of a grid
-//   dblclick listprod Browse_1 1          double-click row 1 of a grid
-//   edit currentappts Browse_1 1 Time "2pm"   in-place edit, confirmed
-//   key currentappts Browse_1 Delete      a key on a control (Qt key names)
-//   keys customers custname "Łukasz"      type key by key into a control (a
-//                                         grid's open editor): each key queued
-//                                         on its own, as fast typing arrives,
-//                                         and taken by whatever has the
-//                                         keyboard when its turn comes
-//   expect-hint "text"                    the refusal hint shown at a box
-//   monkey SEED ACTIONS                   that many random operator actions
-//                                         (monkey.h), then the next line; the
-//                                         count goes to standard error
-//   ok | yes | no                         answer the message box on top
-//   close customers                       the window's close box
-//   expect customers custname "Smith"     a control's value, as its text
-//   expect-cell listprod Browse_1 1 item "Mouse"   a grid cell's text
-//   expect-message "New Customer Added!!" the text of the message box on top
-//   expect-open taskdone | expect-closed customers
-//   screenshot customers out.png          the window as the operator sees it
-//   screenshot-screen out.png             the whole screen (on a real display)
-//   wait 500                              let the program run on for 500 ms
-//   kill                                  the program dies at once (SIGKILL)
+//   menu "Files" "Customers"
+//   type customers custname "Smith"
+//   expect customers custname "Smith"
+//
+// One command a line, then its words. The commands, with their words and a
+// line of help each, are one table (kScriptCommands in script_player.cpp)
+// that the player dispatches by; scriptUsage() lists them, and
+// `qor --help` prints that list.
 //
 // With timings asked for (recordTimings), each line's wall and CPU time
 // until the program is idle again goes to a file once the script is played
@@ -47,9 +27,6 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
-
-class QWidget;
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,7 +39,11 @@ class Program;
 namespace qor::app {
 
 class Monkey;
+class ScriptLine;
 class ScriptTimings;
+
+// Every script command, one line each: its name, its words and its help.
+std::string scriptUsage();
 
 class ScriptPlayer {
 public:
@@ -83,13 +64,11 @@ public:
     void recordTimings(std::filesystem::path file);
 
 private:
+    friend class ScriptLine;  // a line's command acts on the player's state
+
     void step();
     void schedule(int delayMs);
-    void play(const std::vector<std::string>& w);  // throws ScriptFailure
     void finish();
-    // Queues `text` key by key for whatever has the keyboard (or the focus
-    // of `window` when no window is active).
-    void typeKeys(const QString& text, QWidget* window);
 
     forms::Program& program_;
     std::vector<std::string> lines_;

@@ -21,8 +21,8 @@
 #include "forms/browse_grid.h"
 #include "forms/form_window.h"
 #include "forms/program.h"
-#include "service/appointment_book.h"
-#include "service/appointment_change.h"
+#include "service/windows/appointment_book.h"
+#include "service/windows/appointment_change.h"
 #include "store/work_areas.h"
 
 namespace fs = std::filesystem;

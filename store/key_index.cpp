@@ -1,10 +1,12 @@
 #include "store/key_index.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 
@@ -31,6 +33,21 @@ std::uint64_t le(const std::string& in, std::size_t at, int bytes)
     for (int i = 0; i < bytes; ++i)
         v |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[at + static_cast<std::size_t>(i)])) << (8 * i);
     return v;
+}
+
+// The key array of a large book is tens of megabytes filled at start-up;
+// in 4 KB pages that is thousands of page faults, which cost more than the
+// copying itself. The system is asked for 2 MB pages over the array's
+// aligned inside. Only advice: where the system declines (no transparent
+// huge pages, an older kernel), the array works the same in small pages.
+void preferLargePages(const void* data, std::size_t bytes)
+{
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kLargePage - 1);
+    if (end > begin)
+        static_cast<void>(::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE));
 }
 
 }  // namespace
@@ -112,7 +129,7 @@ void KeyIndex::sortAll()
             order_[i] = static_cast<std::uint32_t>(i + 1);
         std::sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) { return less(a, b); });
     }
-    positionsStale_ = true;
+    markPositionsStale();
 }
 
 void KeyIndex::readKeys(const Table& table)
@@ -123,6 +140,8 @@ void KeyIndex::readKeys(const Table& table)
     const std::size_t room = count + count / 8 + 1024;
     keys_.reserve(room * keyLength_);
     order_.reserve(room);
+    preferLargePages(keys_.data(), keys_.capacity());
+    preferLargePages(order_.data(), order_.capacity() * sizeof(std::uint32_t));
     keys_.resize(count * keyLength_);
     const std::size_t offset = table.fieldOffset(keyField_);
     table.scan([&](std::int64_t recno, std::string_view bytes) {
@@ -167,7 +186,7 @@ void KeyIndex::rebuild(const Table& table)
         if (order_.size() != static_cast<std::size_t>(table.recordCount()) || !orderFits())
             sortAll();
     }
-    positionsStale_ = true;
+    markPositionsStale();
     followed(table);
 }
 
@@ -197,7 +216,7 @@ void KeyIndex::dropRecords(const std::vector<std::int64_t>& removed, const Table
             to += upTo - from;
         }
         keys_.resize(to);
-        positionsStale_ = true;
+        markPositionsStale();
         modified_ = true;
     }
     followed(table);
@@ -230,7 +249,7 @@ std::unique_ptr<KeyIndex> KeyIndex::build(const Table& table, int keyField, std:
         index->sortAll();
         index->modified_ = true;
     }
-    index->positionsStale_ = true;
+    index->markPositionsStale();
     index->followed(table);
     return index;
 }
@@ -256,7 +275,7 @@ std::unique_ptr<KeyIndex> KeyIndex::load(const Table& table, std::filesystem::pa
     index->modified_ = !sameKeys;
     if (sameKeys)
         index->noteFile();
-    index->positionsStale_ = true;
+    index->markPositionsStale();
     index->followed(table);
     return index;
 }
@@ -405,12 +424,24 @@ std::int64_t KeyIndex::positionOf(std::int64_t recno) const
 {
     if (recno < 1 || recno > size())
         return -1;
-    if (positionsStale_) {
-        positions_.resize(order_.size());
-        for (std::size_t p = 0; p < order_.size(); ++p)
-            positions_[order_[p] - 1] = static_cast<std::uint32_t>(p);
-        positionsStale_ = false;
+    if (!positionsStale_)
+        return positions_[static_cast<std::size_t>(recno - 1)];
+    // Order is (key, record number), so a record is found by a binary search
+    // on its own key: a few cache misses, where the reverse map costs one
+    // scattered write per record. The map pays only when many positions are
+    // asked for before the order changes again (a listing, a long scroll).
+    const auto r = static_cast<std::uint32_t>(recno);
+    if (++lookupsSinceStale_ <= std::max<std::int64_t>(kLookupsBeforeMap, size() / 256)) {
+        const auto it = std::lower_bound(order_.begin(), order_.end(), r,
+                                         [this](std::uint32_t a, std::uint32_t b) { return less(a, b); });
+        if (it != order_.end() && *it == r)
+            return it - order_.begin();
+        // An order that does not fit its keys is found by the map all the same.
     }
+    positions_.resize(order_.size());
+    for (std::size_t p = 0; p < order_.size(); ++p)
+        positions_[order_[p] - 1] = static_cast<std::uint32_t>(p);
+    positionsStale_ = false;
     return positions_[static_cast<std::size_t>(recno - 1)];
 }
 
@@ -443,7 +474,7 @@ void KeyIndex::setKey(std::int64_t recno, std::string_view key)
     order_.erase(old);
     std::memcpy(keys_.data() + static_cast<std::size_t>(recno - 1) * keyLength_, k.data(), keyLength_);
     order_.insert(std::lower_bound(order_.begin(), order_.end(), r, cmp), r);
-    positionsStale_ = true;
+    markPositionsStale();
     modified_ = true;
 }
 
@@ -454,7 +485,7 @@ void KeyIndex::append(std::string_view key)
     order_.insert(std::lower_bound(order_.begin(), order_.end(), r,
                                    [this](std::uint32_t a, std::uint32_t b) { return less(a, b); }),
                   r);
-    positionsStale_ = true;
+    markPositionsStale();
     modified_ = true;
 }
 

@@ -111,10 +111,19 @@ private:
     std::string keyFieldName_;
     int keyField_ = 0;
     std::size_t keyLength_ = 0;
-    std::string keys_;                              // keyLength_ bytes per record, record order
-    std::vector<std::uint32_t> order_;              // record numbers in key order
-    mutable std::vector<std::uint32_t> positions_;  // recno-1 -> position, rebuilt lazily
+    std::string keys_;                  // keyLength_ bytes per record, record order
+    std::vector<std::uint32_t> order_;  // record numbers in key order
+    // recno-1 -> position, made only once positionOf() has been asked often
+    // since the order last changed (below that, a binary search answers).
+    static constexpr std::int64_t kLookupsBeforeMap = 64;
+    mutable std::vector<std::uint32_t> positions_;
     mutable bool positionsStale_ = true;
+    mutable std::int64_t lookupsSinceStale_ = 0;
+    void markPositionsStale()
+    {
+        positionsStale_ = true;
+        lookupsSinceStale_ = 0;
+    }
     bool modified_ = false;
     // The table's change count when the index last matched it; -1: unknown.
     std::int64_t followedChange_ = -1;

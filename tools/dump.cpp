@@ -78,7 +78,10 @@ std::string_view withoutBlanks(std::string_view s)
 // show as text and hide; `raw` writes it as stored.
 void appendText(std::string& out, std::string_view text, bool raw)
 {
-    if (!raw && !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+    const auto startsFormula = [](char c) {
+        return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+    };
+    if (!raw && !text.empty() && startsFormula(text.front())) {
         std::string defused = "'";
         defused.append(text);
         appendCsvField(out, defused);
@@ -87,56 +90,64 @@ void appendText(std::string& out, std::string_view text, bool raw)
     appendCsvField(out, text);
 }
 
-// Why a record is damaged (its deletion mark, a field's stored text), or
-// "": the dump writes only what it can show truthfully.
-std::string damage(const store::Table& table, std::string_view record)
-{
-    if (record.front() != ' ' && record.front() != store::kDeletedMark)
-        return "its deletion mark is neither blank nor *";
-    const auto& fields = table.fields();
-    for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
-        const store::FieldInfo& f = fields[static_cast<std::size_t>(i)];
-        const std::string_view stored = record.substr(table.fieldOffset(i), static_cast<std::size_t>(f.width));
-        if (f.type == store::FieldType::Numeric && !store::isWellFormedNumber(stored))
-            return "field " + f.name + " is not a number";
-        if (f.type == store::FieldType::Date && stored != "        " && Date::fromStored(stored).isEmpty())
-            return "field " + f.name + " is not a date";
-        if (f.type == store::FieldType::Logical &&
-            std::string_view("TtFfYyNn ?").find(stored.front()) == std::string_view::npos)
-            return "field " + f.name + " is not a logical";
-    }
-    return "";
-}
-
 // One field as the dump shows it: character text full width, numbers
 // without their padding, dates YYYYMMDD (blank for an empty one), logicals
-// T or F, memo texts whole.
-void appendField(std::string& out, const store::Table& table, const store::FieldInfo& f, std::string_view record,
-                 int field, bool raw)
+// T or F, memo texts whole. Returns why the stored text is damaged (and
+// then appends nothing), or "": the dump writes only what it can show
+// truthfully. One pass checks and writes, so each field is read once.
+std::string appendField(std::string& out, const store::Table& table, const store::FieldInfo& f, std::string_view record,
+                        int field, bool raw)
 {
     const std::string_view stored = record.substr(table.fieldOffset(field), static_cast<std::size_t>(f.width));
     switch (f.type) {
         case store::FieldType::Character:
             appendText(out, stored, raw);
-            return;
+            return "";
         case store::FieldType::Numeric:
+            if (!store::isWellFormedNumber(stored))
+                return "field " + f.name + " is not a number";
             appendCsvField(out, withoutBlanks(stored));
-            return;
-        case store::FieldType::Date: {
-            // A valid date is shown as stored; anything else as blank.
-            if (!Date::fromStored(stored).isEmpty())
-                out.append(stored);
-            return;
-        }
+            return "";
+        case store::FieldType::Date:
+            if (stored == "        ")
+                return "";
+            if (Date::fromStored(stored).isEmpty())
+                return "field " + f.name + " is not a date";
+            out.append(stored);
+            return "";
         case store::FieldType::Logical: {
             const char c = stored.front();
+            if (std::string_view("TtFfYyNn ?").find(c) == std::string_view::npos)
+                return "field " + f.name + " is not a logical";
             out.push_back(c == 'T' || c == 't' || c == 'Y' || c == 'y' ? 'T' : 'F');
-            return;
+            return "";
         }
         case store::FieldType::Memo:
             appendText(out, table.memoText(stored), raw);
-            return;
+            return "";
     }
+    return "";
+}
+
+// One record's line, or why it is damaged (`out` then as it was).
+std::string appendRecord(std::string& out, const store::Table& table, std::string_view record, bool raw)
+{
+    if (record.front() != ' ' && record.front() != store::kDeletedMark)
+        return "its deletion mark is neither blank nor *";
+    const std::size_t start = out.size();
+    if (record.front() == store::kDeletedMark)
+        out.push_back('*');
+    const auto& fields = table.fields();
+    for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+        out.push_back(',');
+        if (std::string why = appendField(out, table, fields[static_cast<std::size_t>(i)], record, i, raw);
+            !why.empty()) {
+            out.resize(start);
+            return why;
+        }
+    }
+    out.push_back('\n');
+    return "";
 }
 
 }  // namespace
@@ -176,20 +187,13 @@ int dump(const std::filesystem::path& named, bool raw, std::ostream& out, std::o
         text.push_back('\n');
         for (std::int64_t recno = 1; recno <= table->recordCount(); ++recno) {
             const std::string_view record = table->record(recno);
-            if (const std::string why = damage(*table, record); !why.empty()) {
+            if (const std::string why = appendRecord(text, *table, record, raw); !why.empty()) {
                 out.write(text.data(), static_cast<std::streamsize>(text.size()));
                 out.flush();
                 err << name << ": record " << recno << " is damaged (" << why
                     << "); the dump stops there: qortool check " << path.string() << " lists the damage\n";
                 return kExitUnreadable;
             }
-            if (record.front() == store::kDeletedMark)
-                text.push_back('*');
-            for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
-                text.push_back(',');
-                appendField(text, *table, fields[static_cast<std::size_t>(i)], record, i, raw);
-            }
-            text.push_back('\n');
             if (text.size() >= kOutputChunk) {
                 out.write(text.data(), static_cast<std::streamsize>(text.size()));
                 text.clear();

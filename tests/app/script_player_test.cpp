@@ -115,6 +115,15 @@ TEST_F(ScriptPlayerTest, AFailedLineEndsTheRunWithExitCode2)
         {"fly testform"},
         {"ok"},
         {"row testform Browse_3 999"},
+        // too few or too many words for the command, an optional one past the last
+        {"click testform"},
+        {"ok now"},
+        {"menu"},
+        {"menu \"Files\" \"Customers\" \"more\""},
+        {"wait soon"},
+        // a line that must never be reached while the program runs
+        {"expect-ended"},
+        {"expect-menu \"Files\""},
     };
     for (const Case& c : cases) {
         TearDown();

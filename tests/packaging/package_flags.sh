@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The package's build takes Debian's hardening flags and keeps warnings as
-# warnings, while the development build keeps them errors: a package build
-# is configured (not built) beside this one, and every compile and link
-# command it would run is read.
+# warnings, while a development build configured with QOR_WERROR (as the
+# Makefile configures it) makes them errors, and one without it does not: a
+# package build is configured (not built) beside this one, and every
+# compile and link command it would run is read.
 #
-# usage: package_flags.sh SOURCE_DIR DEVELOPMENT_BUILD_DIR
+# usage: package_flags.sh SOURCE_DIR DEVELOPMENT_BUILD_DIR WERROR(0|1)
 set -euo pipefail
-source=$1 development=$2
+source=$1 development=$2 werror=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -15,10 +16,11 @@ cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure"; }
 
 # Every compile of the programs' own sources.
-/usr/bin/python3 - "$work/build/compile_commands.json" "$development/compile_commands.json" <<'PY'
+/usr/bin/python3 - "$work/build/compile_commands.json" "$development/compile_commands.json" "$werror" <<'PY'
 import json, re, sys
 package = json.load(open(sys.argv[1]))
 development = json.load(open(sys.argv[2]))
+werror = sys.argv[3] == "1"
 assert package, "no compile commands"
 for entry in package:
     words = entry["command"].split()
@@ -27,8 +29,10 @@ for entry in package:
     assert "-Werror" not in words, f"{entry['file']}: -Werror in the package build"
 assert not any("/tests/" in e["file"] for e in package), "the package build compiles the tests"
 for entry in development:
-    assert "-Werror" in entry["command"].split(), f"{entry['file']}: no -Werror in the development build"
-print(f"{len(package)} package compiles hardened, {len(development)} development compiles with -Werror")
+    has = "-Werror" in entry["command"].split()
+    assert has == werror, f"{entry['file']}: {'no ' if werror else ''}-Werror in the development build"
+print(f"{len(package)} package compiles hardened, {len(development)} development compiles "
+      f"{'with' if werror else 'without'} -Werror")
 PY
 
 # The two programs link with -z relro and -z now.

@@ -15,7 +15,7 @@
 #include "forms/browse_model.h"
 #include "forms/controls.h"
 #include "forms/program.h"
-#include "service/appointment_book.h"
+#include "service/windows/appointment_book.h"
 #include "store/table_layouts.h"
 #include "store/work_areas.h"
 #include "tests/support/temp_folder.h"

@@ -8,7 +8,7 @@
 
 #include "forms/program.h"
 #include "forms/window_definition.h"
-#include "service/onsite_call.h"
+#include "service/windows/onsite_call.h"
 #include "store/table_layouts.h"
 #include "store/work_areas.h"
 #include "tests/support/temp_folder.h"

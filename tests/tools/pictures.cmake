@@ -1,5 +1,5 @@
 # The pictures made at build time, and their copying into a working folder.
-qor_add_test(pictures_tests
+qor_add_test(pictures_tests OWN_MAIN
   SOURCES pictures_test_main.cpp pictures_test.cpp pil_oracle.cpp
   LIBS qor_init Qt6::Gui
   LABELS tools)

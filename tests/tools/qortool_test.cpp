@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "store/table_format.h"
 #include "store/table_layouts.h"
@@ -136,6 +137,43 @@ TEST_F(Qortool, CheckFlagsNumbersNoDbaseFieldHolds)
             EXPECT_EQ(o.exitCode, 1) << c.stored;
             EXPECT_EQ(o.err, std::string("t.dbf: record 1 field AMT: ") + c.problem + "\n");
         }
+    }
+}
+
+// A damaged field of the second record: the first record is dumped whole,
+// nothing of the second, and the error names the field.
+TEST_F(Qortool, DumpStopsBeforeARecordWithADamagedField)
+{
+    struct Case {
+        std::size_t at;  // offset in the record (after its deletion mark)
+        const char* stored;
+        const char* why;
+    } cases[] = {
+        {0, "  12..50", "field AMT is not a number"},
+        {8, "20171345", "field DAY is not a date"},
+        {16, "X", "field OK is not a logical"},
+    };
+    makeTable("t.dbf", {N("AMT", 8, 2), D("DAY"), L("OK")});
+    ASSERT_TRUE(store->DBUSEAREA("t"));
+    for (int i = 0; i < 2; ++i) {
+        store->DBAPPEND();
+        store->assignOfCurrent("AMT", Value(Number::decimal(1.5, 2)));
+        store->assignOfCurrent("DAY", Value(Date::fromParts(2017, 9, 25)));
+        store->assignOfCurrent("OK", Value(true));
+    }
+    store->closeAll();
+    const std::string sound = readFile(folder / "t.dbf");
+    const std::size_t second = 32 + 3 * 32 + 1 + 18 + 1;
+    for (const Case& c : cases) {
+        std::string bytes = sound;
+        bytes.replace(second + c.at, std::strlen(c.stored), c.stored);
+        writeFile(folder / "t.dbf", bytes);
+        const Outcome o = qortool("dump " + (folder / "t.dbf").string(), folder.path());
+        EXPECT_EQ(o.exitCode, 1) << c.why;
+        EXPECT_EQ(o.out, "_deleted,AMT,DAY,OK\n,1.50,20170925,T\n") << c.why;
+        EXPECT_EQ(o.err, std::string("t.dbf: record 2 is damaged (") + c.why +
+                             "); the dump stops there: qortool check " + (folder / "t.dbf").string() +
+                             " lists the damage\n");
     }
 }
 

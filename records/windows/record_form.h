@@ -34,10 +34,12 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "forms/record_boxes.h"
 #include "forms/window_description.h"
 #include "forms/window_spec.h"
+#include "records/record_rules.h"
 #include "store/table_layouts.h"
 
 namespace qor::forms {
@@ -149,11 +151,17 @@ void openRecordForm(Program& p, const RecordForm& form);
 // The table's current record into the boxes; it becomes the record on
 // display.
 void showCurrentRecord(Program& p, const RecordForm& form);
+// The buttons: each reads the boxes, hands their values to the record rule
+// (records/record_rules.h), whose unit of work commits before the change
+// ends with its message or the notice window.
 void addRecord(Program& p, const RecordForm& form);
 void updateRecord(Program& p, const RecordForm& form);
 void removeRecord(Program& p, const RecordForm& form);
 void eraseTable(Program& p, const RecordForm& form);
 void showNextRecord(Program& p, const RecordForm& form);
 void showPreviousRecord(Program& p, const RecordForm& form);
+
+// What `boxes` of `window` hold, as the values of their fields, in order.
+std::vector<records::FieldValue> boxValues(Program& p, std::string_view window, std::span<const BoxField> boxes);
 
 }  // namespace qor::forms

@@ -1,11 +1,11 @@
-#include "forms/company_form.h"
+#include "records/windows/company_form.h"
 
 #include <array>
 
 #include "forms/described_window.h"
 #include "forms/program.h"
 #include "forms/record_boxes.h"
-#include "store/action_unit.h"
+#include "records/windows/record_form.h"
 #include "store/table_layouts.h"
 
 namespace qor::forms {
@@ -83,15 +83,7 @@ void SHOWONLYRECORD(Program& p)
 
 void SUCOMPANY(Program& p)
 {
-    store::ActionUnit unit(p.areas);
-    p.areas.DBSELECTAREA(kCompanyArea);
-    p.areas.DBGOTOP();
-    // An empty company table gets its first record here: the profile typed
-    // in is kept, not dropped at the end position.
-    if (p.areas.eof())
-        p.areas.DBAPPEND();
-    storeBoxes(p, kWindow.name, kAlias, kBoxes);
-    unit.commit();
+    records::saveCompanyProfile(p, boxValues(p, kWindow.name, kBoxes));
     p.gui.release(kWindow);
 }
 

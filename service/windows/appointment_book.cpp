@@ -1,4 +1,4 @@
-#include "service/appointment_book.h"
+#include "service/windows/appointment_book.h"
 
 #include <array>
 #include <string>
@@ -7,7 +7,7 @@
 #include "forms/described_window.h"
 #include "forms/form_window.h"
 #include "forms/program.h"
-#include "store/action_unit.h"
+#include "service/appointments.h"
 #include "store/table_layouts.h"
 
 namespace qor::service {
@@ -67,17 +67,8 @@ void ENTERAPPT(forms::Program& p)
         static_cast<forms::DateBox*>(p.gui.control(kDate).widget)->refuseIncomplete();
         return;
     }
-    store::WorkAreas& a = p.areas;
-    store::ActionUnit unit(a);
-    a.DBSELECTAREA(store::tables::kAppointments.workArea);
-    a.DBAPPEND();
-    using store::tables::kAppointments;
-    a.assignByAlias(kAppointments.field("TIME"), p.gui.value(kTime));
-    a.assignByAlias(kAppointments.field("DATE"), Value(p.output.DTOC(date)));
-    a.assignByAlias(kAppointments.field("CUSTOMER"), p.gui.value(kCustomerName));
+    bookAppointment(p, {date, p.gui.value(kTime), p.gui.value(kCustomerName)});
     p.gui.release(kBooking);
-    a.ORDLISTREBUILD();
-    unit.commit();
 }
 
 void CURRAPPT(forms::Program& p)

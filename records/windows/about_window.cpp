@@ -1,4 +1,4 @@
-#include "forms/about_window.h"
+#include "records/windows/about_window.h"
 
 #include "forms/program.h"
 #include "forms/window_definition.h"

@@ -1,8 +1,8 @@
-#include "forms/customer_form.h"
+#include "records/windows/customer_form.h"
 
 #include <array>
 
-#include "forms/record_form.h"
+#include "records/windows/record_form.h"
 
 namespace qor::forms {
 

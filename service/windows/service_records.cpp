@@ -1,4 +1,4 @@
-#include "service/service_records.h"
+#include "service/windows/service_records.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "forms/record_form.h"
+#include "records/windows/record_form.h"
 
 #include <cstdint>
 #include <string>
@@ -6,7 +6,6 @@
 #include "forms/described_window.h"
 #include "forms/program.h"
 #include "forms/record_on_display.h"
-#include "store/action_unit.h"
 
 namespace qor::forms {
 
@@ -70,18 +69,15 @@ void addRecord(Program& p, const RecordForm& form)
     p.areas.DBSELECTAREA(form.table.workArea);
     if (!numbersFit(p, form.window, form.table.alias, form.numbers))
         return;
-    {
-        store::ActionUnit unit(p.areas);
-        p.areas.DBAPPEND();
-        storeBoxes(p, form.window, form.table.alias, form.boxes.first(form.added.afterBoxes));
-        if (!form.added.field.empty())
-            p.areas.assignByAlias(form.table.alias, form.added.field, Value(form.added.text));
-        storeBoxes(p, form.window, form.table.alias, form.boxes.subspan(form.added.afterBoxes));
-        unit.commit();
-    }
+    std::vector<records::FieldValue> values = boxValues(p, form.window, form.boxes.first(form.added.afterBoxes));
+    if (!form.added.field.empty())
+        values.push_back({form.added.field, Value(form.added.text)});
+    for (records::FieldValue& v : boxValues(p, form.window, form.boxes.subspan(form.added.afterBoxes)))
+        values.push_back(std::move(v));
+    const std::int64_t added = records::addRecord(p, form.table, values);
     // The boxes now show what the new record holds.
     noteShown(p, form.window, form.table.alias);
-    endChange(p, form, form.messages.added, p.areas.RECNO());
+    endChange(p, form, form.messages.added, added);
 }
 
 void updateRecord(Program& p, const RecordForm& form)
@@ -91,12 +87,9 @@ void updateRecord(Program& p, const RecordForm& form)
         return;
     if (!numbersFit(p, form.window, form.table.alias, form.numbers))
         return;
-    {
-        store::ActionUnit unit(p.areas);
-        storeBoxes(p, form.window, form.table.alias, form.boxes);
-        unit.commit();
-    }
-    endChange(p, form, form.messages.updated, p.areas.RECNO());
+    const std::int64_t shown = p.areas.RECNO();
+    records::updateRecord(p, form.table, shown, boxValues(p, form.window, form.boxes));
+    endChange(p, form, form.messages.updated, shown);
 }
 
 void removeRecord(Program& p, const RecordForm& form)
@@ -104,29 +97,27 @@ void removeRecord(Program& p, const RecordForm& form)
     p.areas.DBSELECTAREA(form.table.workArea);
     if (!goBackToShown(p, form.window, form.table.alias))
         return;
-    {
-        store::ActionUnit unit(p.areas);
-        p.areas.DBDELETE();
-        p.areas.DBPACK();
-        unit.commit();
-    }
+    const std::int64_t current = records::removeRecord(p, form.table, p.areas.RECNO());
     // The boxes still hold the removed values, which no record has now.
     noteNoneShown(p, form.window, form.table.alias);
     // After the pack the first remaining record is current.
-    endChange(p, form, form.messages.removed, p.areas.eof() ? 0 : p.areas.RECNO());
+    endChange(p, form, form.messages.removed, current);
 }
 
 void eraseTable(Program& p, const RecordForm& form)
 {
-    p.areas.DBSELECTAREA(form.table.workArea);
-    {
-        store::ActionUnit unit(p.areas);
-        p.areas.DBZAP();
-        p.areas.DBPACK();
-        unit.commit();
-    }
+    records::eraseTable(p, form.table);
     noteNoneShown(p, form.window, form.table.alias);
     endChange(p, form, form.messages.erased, 0);
+}
+
+std::vector<records::FieldValue> boxValues(Program& p, std::string_view window, std::span<const BoxField> boxes)
+{
+    std::vector<records::FieldValue> values;
+    values.reserve(boxes.size());
+    for (const BoxField& b : boxes)
+        values.push_back({b.field, p.gui.valueByName(window, b.control)});
+    return values;
 }
 
 void showNextRecord(Program& p, const RecordForm& form)

@@ -1,4 +1,4 @@
-#include "service/onsite_call.h"
+#include "service/windows/onsite_call.h"
 
 #include <array>
 
@@ -8,8 +8,8 @@
 #include "forms/program.h"
 #include "forms/record_boxes.h"
 #include "sales/windows/charge_window.h"
-#include "service/appointment_book.h"
-#include "store/action_unit.h"
+#include "service/service_calls.h"
+#include "service/windows/appointment_book.h"
 #include "store/table_layouts.h"
 
 namespace qor::service {
@@ -98,17 +98,8 @@ void CHOSECUST(forms::Program& p, const Value& department)
 
 void RECCUST(forms::Program& p)
 {
-    constexpr forms::BoxField kBoxes[] = {{kName.name(), kServiceRecords.field("NAME").name},
-                                          {kPhone1.name(), kServiceRecords.field("PHONE1").name},
-                                          {kPhone2.name(), kServiceRecords.field("PHONE2").name},
-                                          {kEmail.name(), kServiceRecords.field("EMAIL").name},
-                                          {kProductsUsed.name(), kServiceRecords.field("PRODUSED").name},
-                                          {kServiceMemo.name(), kServiceRecords.field("SERVNOTE").name}};
-    store::ActionUnit unit(p.areas);
-    p.areas.DBSELECTAREA(store::tables::kServiceRecords.workArea);
-    p.areas.DBAPPEND();
-    forms::storeBoxes(p, kWindow.name, kServiceRecords.alias, kBoxes);
-    unit.commit();
+    recordServiceCall(p, {p.gui.value(kName), p.gui.value(kPhone1), p.gui.value(kPhone2), p.gui.value(kEmail),
+                          p.gui.value(kProductsUsed), p.gui.value(kServiceMemo)});
 }
 
 }  // namespace qor::service

@@ -8,13 +8,13 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 
-#include "forms/about_window.h"
-#include "forms/customer_form.h"
 #include "forms/form_window.h"
-#include "forms/product_form.h"
-#include "forms_fixture.h"
+#include "records/windows/about_window.h"
+#include "records/windows/customer_form.h"
+#include "records/windows/product_form.h"
 #include "store/table_layouts.h"
 #include "store/work_area.h"
+#include "tests/forms/forms_fixture.h"
 #include "tools/pictures.h"
 
 namespace qor::forms::testing {

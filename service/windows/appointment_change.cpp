@@ -1,4 +1,4 @@
-#include "service/appointment_change.h"
+#include "service/windows/appointment_change.h"
 
 #include <array>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include "forms/program.h"
 #include "forms/record_boxes.h"
 #include "forms/record_on_display.h"
-#include "store/action_unit.h"
+#include "service/appointments.h"
 #include "store/table_layouts.h"
 
 namespace qor::service {
@@ -93,20 +93,11 @@ void PREVAPPTREC(forms::Program& p)
 void DELAPPT(forms::Program& p)
 {
     store::WorkAreas& a = p.areas;
-    {
-        store::ActionUnit unit(a);
-        a.DBSELECTAREA(store::tables::kAppointments.workArea);
-        // Only the appointment the operator was shown: the table's current
-        // record may be another one (just opened, a failed search, or a booking
-        // or checkout elsewhere moved it since). With none on display nothing
-        // is deleted, and nothing said before the notice.
-        if (const std::int64_t shown = forms::recordShown(p, kWindow.name, kAlias); shown > 0) {
-            a.DBGOTO(shown);
-            a.DBDELETE();
-        }
-        a.DBPACK();
-        unit.commit();
-    }
+    // Only the appointment the operator was shown: the table's current
+    // record may be another one (just opened, a failed search, or a booking
+    // or checkout elsewhere moved it since). With none on display nothing
+    // is deleted, and nothing said before the notice.
+    cancelAppointment(p, forms::recordShown(p, kWindow.name, kAlias));
     p.gui.JOBCOMPLETED();
     a.DBSELECTAREA(store::tables::kAppointments.workArea);
     a.DBGOTO(1);
