@@ -27,6 +27,7 @@
 #include "forms/program.h"
 #include "forms/text_entry.h"
 #include "sales/drawer_count.h"
+#include "sales/windows/cash_count.h"
 #include "store/table_layouts.h"
 
 namespace qor::app {
@@ -132,13 +133,13 @@ void Monkey::countReached()
         for (char& c : name)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         ++reached_[name];
-        if (name == "cashtotal" && program_.gui.isOpen("countcash")) {
+        if (sameName(name, sales::kTotalWindow.name) && program_.gui.isOpen(sales::kCountWindow)) {
             // The total shown is the sum of the counts it was made from.
             std::array<Number, sales::kDrawerKinds> counts;
             for (std::size_t i = 0; i < sales::kDrawerKinds; ++i)
-                counts[i] = program_.gui.value("countcash", sales::drawerKinds()[i].box).number();
+                counts[i] = program_.gui.value(sales::kCountBoxes[i]).number();
             const double expected = sales::drawerTotal(counts).value();
-            const double shown = program_.gui.value("cashtotal", "totalcash").number().value();
+            const double shown = program_.gui.value(sales::kCountTotal).number().value();
             ++cashTotalsJudged_;
             if (std::fabs(expected - shown) > 0.005 * std::max(1.0, std::fabs(expected) * 1e-9))
                 std::cerr << "monkey: JUDGE the cash count total shows " << shown << ", the counts make " << expected

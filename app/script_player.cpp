@@ -582,7 +582,7 @@ void ScriptLine::close()
 void ScriptLine::expect()
 {
     const Control& c = control(w_[1], w_[2]);
-    std::string shown = forms::valueText(gui_.value(w_[1], w_[2]), player_.program_.output.dateFormat());
+    std::string shown = forms::valueText(gui_.valueByName(w_[1], w_[2]), player_.program_.output.dateFormat());
     if (c.kind == ControlKind::RichEdit) {
         // The box's lines end in CR LF as a memo stores them; the script writes \n.
         for (std::size_t at = shown.find("\r\n"); at != std::string::npos; at = shown.find("\r\n", at))

@@ -1,9 +1,11 @@
 #include "app/startup.h"
 
+#include <array>
+
 #include "app/menu_operations.h"
 #include "core/shop_variables.h"
+#include "forms/described_window.h"
 #include "forms/program.h"
-#include "forms/window_definition.h"
 #include "output/print_scopes.h"
 #include "store/table_layouts.h"
 
@@ -19,6 +21,19 @@ MenuItem item(Program& p, std::string caption, MenuOperation operation)
     const Operation run = operation.run();
     return MenuItem{std::move(caption), forms::Action([&p, run] { run(p); }, std::string(operation.name()))};
 }
+
+constexpr std::array kMainControls = {
+    forms::control::picture("Image_1", {65, 40, 650, 410}, "companylogo.gif"),
+};
+constexpr forms::WindowDescription kMainWindow{.name = "Win_1",
+                                               .caption = "Service Administrating System",
+                                               .col = 20,
+                                               .row = 20,
+                                               .width = 800,
+                                               .height = 600,
+                                               .controls = kMainControls,
+                                               .kind = forms::WindowKind::Main,
+                                               .icon = "crsmall.ico"};
 
 }  // namespace
 
@@ -47,20 +62,13 @@ void STARTUP(Program& p)
 
 void SOFTEXIT(Program& p)
 {
-    p.gui.release("Win_1");
+    p.gui.release(kMainWindow);
 }
 
 void MAIN(Program& p)
 {
     vars::setSaleCustomer(p.vars, Value(std::string()));
-    auto w = p.gui.defineWindow({.name = "Win_1",
-                                 .caption = "Service Administrating System",
-                                 .col = 20,
-                                 .row = 20,
-                                 .width = 800,
-                                 .height = 600,
-                                 .kind = forms::WindowKind::Main,
-                                 .icon = "crsmall.ico"});
+    forms::DescribedWindow<kMainWindow> w(p.gui);
     STARTUP(p);
     output::setFixedDecimals(p.output, 2);
     p.output.SETCENTURY(Value(true));
@@ -78,9 +86,8 @@ void MAIN(Program& p)
             item(p, "list all service records", "LISTSERVICEREC")});
     w.menu("System", {item(p, "Company Setup", "COMPANYSETUP"), item(p, "About QOR2015", "ABOUTSOFTWARE")});
     w.menu("Exit", {item(p, "shut down software", "SOFTEXIT")});
-    w.image("Image_1", {65, 40, 650, 410}, "companylogo.gif");
     w.end();
-    p.gui.activate("Win_1");
+    p.gui.activate(kMainWindow);
 }
 
 }  // namespace qor::app

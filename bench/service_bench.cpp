@@ -108,7 +108,7 @@ void BM_SearchAppointment(benchmark::State& state)
     for (auto _ : state) {
         Clock::duration spent{};
         QTimer::singleShot(0, [&] {
-            program->gui.setValue("appointmentchange", "custname", qor::Value("Susan W"));
+            program->gui.setValueByName("appointmentchange", "custname", qor::Value("Susan W"));
             const Clock::time_point start = Clock::now();
             qor::service::SEARCHREC(*program);
             spent = Clock::now() - start;

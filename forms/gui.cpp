@@ -1,6 +1,7 @@
 #include "forms/gui.h"
 
 #include <algorithm>
+#include <array>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include "core/names.h"
 #include "forms/browse_grid.h"
 #include "forms/controls.h"
+#include "forms/described_window.h"
 #include "forms/form_window.h"
 #include "forms/program.h"
 #include "forms/program_ending.h"
@@ -94,17 +96,20 @@ void Gui::waitTurnForPrinter()
     --printWaits_;
 }
 
-Value WindowValues::value(std::string_view control) const
+Value WindowValues::valueByName(std::string_view control) const
 {
+    if (!released_)
+        return Value{};
     for (const auto& [name, v] : values_)
         if (sameName(name, control))
             return v;
-    return Value{};
+    throw RuntimeError::verbatim("Control: " + std::string(control) + " Of " + window_ +
+                                 " Not defined. Program Terminated");
 }
 
-std::string WindowValues::text(std::string_view control) const
+std::string WindowValues::textByName(std::string_view control) const
 {
-    const Value v = value(control);
+    const Value v = valueByName(control);
     return v.isText() ? v.text() : std::string();
 }
 
@@ -180,12 +185,12 @@ WindowDefinition Gui::defineWindow(WindowSpec spec)
 
 // ----------------------------------------------------------------- methods
 
-Value Gui::value(std::string_view windowName, std::string_view controlName)
+Value Gui::valueByName(std::string_view windowName, std::string_view controlName)
 {
     return readControl(control(windowName, controlName));
 }
 
-void Gui::setValue(std::string_view windowName, std::string_view controlName, const Value& v)
+void Gui::setValueByName(std::string_view windowName, std::string_view controlName, const Value& v)
 {
     writeControl(control(windowName, controlName), windowName, v, program_.clock.now().date);
 }
@@ -200,7 +205,7 @@ void Gui::center(std::string_view windowName)
     w.moveOuter((screen.width() - w.spec().width) / 2, (screen.height() - w.spec().height) / 2);
 }
 
-void Gui::refresh(std::string_view windowName, std::string_view controlName)
+void Gui::refreshByName(std::string_view windowName, std::string_view controlName)
 {
     Control& c = control(windowName, controlName);
     if (c.kind == ControlKind::Browse)
@@ -284,7 +289,7 @@ void Gui::releaseWindow(FormWindow& w)
     std::vector<std::pair<std::string, Value>> values;
     for (const Control& c : w.controls())
         values.emplace_back(c.name, readControl(c));
-    releasedValues_.emplace_back(w.activation, WindowValues(std::move(values)));
+    releasedValues_.emplace_back(w.activation, WindowValues(w.name(), std::move(values)));
     w.hide();
     for (auto it = windows_.begin(); it != windows_.end(); ++it) {
         if (it->get() == &w) {
@@ -481,17 +486,25 @@ bool Gui::raiseIfOpen(std::string_view windowName)
     return true;
 }
 
+namespace {
+
+// The notice window.
+constexpr std::array kNoticeControls = {
+    control::label("Label_1", {40, 30, 220, 40}, "Task Completed!!!", {.size = 20}),
+};
+constexpr WindowDescription kNoticeWindow{
+    .name = "taskdone", .col = 629, .row = 309, .width = 307, .height = 131, .controls = kNoticeControls};
+
+}  // namespace
+
 void Gui::JOBCOMPLETED()
 {
     refuseInsideUnit("Window: taskdone activated");
-    if (raiseIfOpen("taskdone"))
+    if (raiseIfOpen(kNoticeWindow))
         return;
-    WindowDefinition w =
-        defineWindow({.name = "taskdone", .caption = "", .col = 629, .row = 309, .width = 307, .height = 131});
-    w.label("Label_1", {40, 30, 220, 40}, "Task Completed!!!", {.size = 20});
-    w.end();
-    center("taskdone");
-    activate("taskdone");
+    DescribedWindow<kNoticeWindow>(*this).end();
+    center(kNoticeWindow);
+    activate(kNoticeWindow);
 }
 
 // ------------------------------------------------------ the action boundary

@@ -15,6 +15,11 @@
 //    a widget to read them afterwards. Releasing the main window ends the
 //    program: tables closed, every loop ended, and no waiting activation
 //    returns into its operation (ProgramEnding unwinds instead).
+//  - The program names its controls through typed handles of their
+//    window's description (window_description.h: ControlOf<kWindow>), so a
+//    control name the window does not have is not compiled. The lookups by
+//    name (valueByName and the like) serve what names controls only when it
+//    runs: the script player and tests.
 //  - Naming a window or control that does not exist, or defining a control
 //    name twice, is a programming error: a RuntimeError with the program's
 //    own text, which ends the program through the action boundary.
@@ -84,6 +89,7 @@
 
 #include "core/value.h"
 #include "forms/action.h"
+#include "forms/window_description.h"
 #include "forms/window_spec.h"
 
 class QEventLoop;
@@ -104,20 +110,35 @@ struct Control;
 class WindowValues {
 public:
     WindowValues() = default;
-    explicit WindowValues(std::vector<std::pair<std::string, Value>> values)
-        : values_(std::move(values)), released_(true)
+    WindowValues(std::string window, std::vector<std::pair<std::string, Value>> values)
+        : window_(std::move(window)), values_(std::move(values)), released_(true)
     {
     }
     bool released() const { return released_; }
-    // The value of `control`; nil when it had none or the window was not
-    // released by this activation.
-    Value value(std::string_view control) const;
-    // Its text; empty when it was not text.
-    std::string text(std::string_view control) const;
+    // The value of the control named `control`; nil when the window was not
+    // released by this activation. A name the released window did not have
+    // is a programming error (RuntimeError), never an empty value.
+    Value valueByName(std::string_view control) const;
+    // Its text; empty when it was not text (or nothing was released).
+    std::string textByName(std::string_view control) const;
 
 private:
+    std::string window_;
     std::vector<std::pair<std::string, Value>> values_;
     bool released_ = false;
+};
+
+// The same values, read through the window's control handles.
+template <const WindowDescription& W>
+class WindowValuesOf {
+public:
+    explicit WindowValuesOf(WindowValues values) : values_(std::move(values)) {}
+    bool released() const { return values_.released(); }
+    Value value(ControlOf<W> control) const { return values_.valueByName(control.name()); }
+    std::string text(ControlOf<W> control) const { return values_.textByName(control.name()); }
+
+private:
+    WindowValues values_;
 };
 
 // The answer the operator gave to a message box.
@@ -144,17 +165,48 @@ public:
     void center(std::string_view window);
     WindowValues activate(std::string_view window);
     void release(std::string_view window);
-    void refresh(std::string_view window, std::string_view control);
-    Value value(std::string_view window, std::string_view control);
-    void setValue(std::string_view window, std::string_view control, const Value& value);
+    void center(const WindowDescription& window) { center(window.name); }
+    WindowValues activate(const WindowDescription& window) { return activate(window.name); }
+    void release(const WindowDescription& window) { release(window.name); }
+    // The activation of a described window, handing back its values to be
+    // read through its own handles.
+    template <const WindowDescription& W>
+    WindowValuesOf<W> activate()
+    {
+        return WindowValuesOf<W>(activate(W.name));
+    }
+
+    // A control through its handle (window_description.h).
+    template <const WindowDescription& W>
+    void refresh(ControlOf<W> control)
+    {
+        refreshByName(W.name, control.name());
+    }
+    template <const WindowDescription& W>
+    Value value(ControlOf<W> control)
+    {
+        return valueByName(W.name, control.name());
+    }
+    template <const WindowDescription& W>
+    void setValue(ControlOf<W> control, const Value& value)
+    {
+        setValueByName(W.name, control.name(), value);
+    }
+    // The same by names known only when the program runs (the script
+    // player, tests): an unknown window or control is a programming error.
+    void refreshByName(std::string_view window, std::string_view control);
+    Value valueByName(std::string_view window, std::string_view control);
+    void setValueByName(std::string_view window, std::string_view control, const Value& value);
 
     bool isOpen(std::string_view window) const;
+    bool isOpen(const WindowDescription& window) const { return isOpen(window.name); }
     // A window asked for while one of its name is open: when `window` is
     // open, brings it to the front and returns true, and the operation that
     // asked for it returns at once, leaving the window, what it shows and
     // the tables as they are. Every operation that shows a window starts
     // with it.
     bool raiseIfOpen(std::string_view window);
+    bool raiseIfOpen(const WindowDescription& window) { return raiseIfOpen(window.name); }
 
     // --- message boxes: each runs its own loop; the open ones are listed
     // (innermost last) so a script player can read and answer them.
@@ -214,6 +266,11 @@ public:
     FormWindow* findWindow(std::string_view name) const;  // nullptr when not open
     FormWindow& window(std::string_view name) const;      // programming error when not open
     Control& control(std::string_view window, std::string_view control) const;
+    template <const WindowDescription& W>
+    Control& control(ControlOf<W> control) const
+    {
+        return this->control(W.name, control.name());
+    }
     FormWindow* mainWindow() const;
     std::vector<FormWindow*> openWindows() const;  // in order of definition
     Program& program() { return program_; }

@@ -1,12 +1,14 @@
 #include "forms/pick_lists.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/shop_variables.h"
+#include "forms/described_window.h"
 #include "forms/program.h"
-#include "forms/window_definition.h"
 #include "store/table_layouts.h"
 
 namespace qor::forms {
@@ -17,20 +19,42 @@ constexpr int kCustomersArea = store::tables::kCustomers.workArea;
 constexpr int kProductsArea = store::tables::kProducts.workArea;
 constexpr int kServicesArea = store::tables::kServices.workArea;
 
-constexpr std::string_view kCustomerList = "listcust";
-constexpr std::string_view kProductList = "listprod";
-constexpr std::string_view kServiceList = "listserv";
-constexpr std::array<std::string_view, 3> kPickLists = {kCustomerList, kProductList, kServiceList};
+// Each list is one window with one grid.
+constexpr std::array kCustomerGrid = {control::browse("Browse_3", {20, 20, 900, 290})};
+constexpr WindowDescription kCustomerList{
+    .name = "listcust", .caption = "List of Customers", .width = 965, .height = 379, .controls = kCustomerGrid};
+constexpr std::array kProductGrid = {control::browse("Browse_1", {20, 20, 500, 190})};
+constexpr WindowDescription kProductList{.name = "listprod",
+                                         .caption = "List of Resellable Products",
+                                         .width = 555,
+                                         .height = 266,
+                                         .controls = kProductGrid};
+constexpr std::array kServiceGrid = {control::browse("Browse_2", {10, 20, 500, 190})};
+constexpr WindowDescription kServiceList{.name = "listserv",
+                                         .caption = "List of Services",
+                                         .width = 555,
+                                         .height = 266,
+                                         .controls = kServiceGrid,
+                                         .helpButton = true};
+constexpr std::array<std::string_view, 3> kPickLists = {kCustomerList.name, kProductList.name, kServiceList.name};
+
+// The columns' fields, as the grids name them.
+constexpr std::array<std::string_view, 9> kCustomerColumns = {"Name",   "Street", "City", "Province",  "Phone1",
+                                                              "Phone2", "Email",  "Memo", "Postalcode"};
+constexpr std::array<std::string_view, 3> kProductColumns = {"Prodref", "item", "price"};
+constexpr std::array<std::string_view, 3> kServiceColumns = {"Servref", "Item", "Price"};
+static_assert(store::tables::kCustomers.hasFields(kCustomerColumns));
+static_assert(store::tables::kProducts.hasFields(kProductColumns));
+static_assert(store::tables::kServices.hasFields(kServiceColumns));
+
+std::vector<std::string> columns(std::span<const std::string_view> fields)
+{
+    return {fields.begin(), fields.end()};
+}
 
 struct PickList {
     int area;
-    std::string_view window;
-    std::string_view caption;
-    int width;
-    int height;
-    bool helpButton;
-    std::string_view grid;
-    Box gridBox;
+    const WindowDescription& window;
     BrowseSpec columns;
 };
 
@@ -51,12 +75,8 @@ bool showPickList(Program& p, PickList list)
     p.areas.DBSELECTAREA(list.area);
     p.areas.DBGOTOP();
     p.browseSynchronisation = true;
-    auto w = p.gui.defineWindow({.name = std::string(list.window),
-                                 .caption = std::string(list.caption),
-                                 .width = list.width,
-                                 .height = list.height,
-                                 .helpButton = list.helpButton});
-    w.browse(list.grid, list.gridBox, std::move(list.columns));
+    WindowBuilder w(p.gui, list.window, {});
+    w.bindGrid(list.window.controls.front().name, std::move(list.columns));
     w.end();
     p.gui.center(list.window);
     p.gui.activate(list.window);
@@ -69,9 +89,10 @@ bool showPickList(Program& p, PickList list)
     return true;
 }
 
-void choose(Program& p, std::string_view alias, std::string_view category, std::string_view window)
+void choose(Program& p, const store::FieldRef& item, const store::FieldRef& price, std::string_view category,
+            const WindowDescription& window)
 {
-    vars::setPickedItem(p.vars, p.areas.fieldByAlias(alias, "ITEM"), p.areas.fieldByAlias(alias, "PRICE"), category);
+    vars::setPickedItem(p.vars, p.areas.fieldByAlias(item), p.areas.fieldByAlias(price), category);
     p.gui.release(window);
 }
 
@@ -79,36 +100,23 @@ void choose(Program& p, std::string_view alias, std::string_view category, std::
 
 bool LISTSELCUST(Program& p)
 {
-    return showPickList(
-        p, {.area = kCustomersArea,
-            .window = kCustomerList,
-            .caption = "List of Customers",
-            .width = 965,
-            .height = 379,
-            .helpButton = false,
-            .grid = "Browse_3",
-            .gridBox = {20, 20, 900, 290},
-            .columns = {
-                .headers = {"Name", "Street", "City", "Province", "Phone1", "Phone2", "Email", "Memo", "Postal Code"},
-                .widths = {97, 97, 97, 97, 97, 97, 97, 97, 97},
-                .fields = {"Name", "Street", "City", "Province", "Phone1", "Phone2", "Email", "Memo", "Postalcode"},
-                .workArea = "CUSTOMERS",
-                .onDoubleClick = [&p] { p.gui.release(kCustomerList); }}});
+    return showPickList(p, {.area = kCustomersArea,
+                            .window = kCustomerList,
+                            .columns = {.headers = {"Name", "Street", "City", "Province", "Phone1", "Phone2", "Email",
+                                                    "Memo", "Postal Code"},
+                                        .widths = {97, 97, 97, 97, 97, 97, 97, 97, 97},
+                                        .fields = columns(kCustomerColumns),
+                                        .workArea = "CUSTOMERS",
+                                        .onDoubleClick = [&p] { p.gui.release(kCustomerList); }}});
 }
 
 bool LISTSELPROD(Program& p)
 {
     return showPickList(p, {.area = kProductsArea,
                             .window = kProductList,
-                            .caption = "List of Resellable Products",
-                            .width = 555,
-                            .height = 266,
-                            .helpButton = false,
-                            .grid = "Browse_1",
-                            .gridBox = {20, 20, 500, 190},
                             .columns = {.headers = {"Prodref", "item", "Cost"},
                                         .widths = {150, 230, 100},
-                                        .fields = {"Prodref", "item", "price"},
+                                        .fields = columns(kProductColumns),
                                         .workArea = "PRODUCTS",
                                         .onDoubleClick = {[&p] { CHOSEPROD(p); }, "CHOSEPROD"}}});
 }
@@ -117,27 +125,23 @@ bool LISTSELSERVICE(Program& p)
 {
     return showPickList(p, {.area = kServicesArea,
                             .window = kServiceList,
-                            .caption = "List of Services",
-                            .width = 555,
-                            .height = 266,
-                            .helpButton = true,
-                            .grid = "Browse_2",
-                            .gridBox = {10, 20, 500, 190},
                             .columns = {.headers = {"Reference", "item", "Cost"},
                                         .widths = {100, 250, 100},
-                                        .fields = {"Servref", "Item", "Price"},
+                                        .fields = columns(kServiceColumns),
                                         .workArea = "SERVICES",
                                         .onDoubleClick = {[&p] { CHOSESERV(p); }, "CHOSESERV"}}});
 }
 
 void CHOSEPROD(Program& p)
 {
-    choose(p, "PRODUCTS", "product", kProductList);
+    using store::tables::kProducts;
+    choose(p, kProducts.field("ITEM"), kProducts.field("PRICE"), "product", kProductList);
 }
 
 void CHOSESERV(Program& p)
 {
-    choose(p, "SERVICES", "service", kServiceList);
+    using store::tables::kServices;
+    choose(p, kServices.field("ITEM"), kServices.field("PRICE"), "service", kServiceList);
 }
 
 }  // namespace qor::forms

@@ -10,13 +10,13 @@ namespace qor::forms {
 void showRecord(Program& p, std::string_view window, std::string_view alias, std::span<const BoxField> boxes)
 {
     for (const BoxField& b : boxes)
-        p.gui.setValue(window, b.control, p.areas.fieldByAlias(alias, b.field));
+        p.gui.setValueByName(window, b.control, p.areas.fieldByAlias(alias, b.field));
 }
 
 void storeBoxes(Program& p, std::string_view window, std::string_view alias, std::span<const BoxField> boxes)
 {
     for (const BoxField& b : boxes)
-        p.areas.assignByAlias(alias, b.field, p.gui.value(window, b.control));
+        p.areas.assignByAlias(alias, b.field, p.gui.valueByName(window, b.control));
 }
 
 void goToNextRecord(Program& p, int area)
@@ -58,7 +58,7 @@ bool numberFits(Program& p, std::string_view alias, std::string_view field, std:
 bool numbersFit(Program& p, std::string_view window, std::string_view alias, std::span<const BoxField> numbers)
 {
     for (const BoxField& b : numbers)
-        if (!numberFits(p, alias, b.field, b.caption, p.gui.value(window, b.control)))
+        if (!numberFits(p, alias, b.field, b.caption, p.gui.valueByName(window, b.control)))
             return false;
     return true;
 }

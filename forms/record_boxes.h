@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "core/value.h"
+#include "forms/window_description.h"
+#include "store/table_layouts.h"
 
 namespace qor::store {
 class WorkArea;
@@ -24,6 +26,25 @@ struct BoxField {
     std::string_view field;
     std::string_view caption = {};
 };
+
+// True when every box is a text, numeric or rich edit box of `window` and
+// every field one of `table`'s layout: a window checks its boxes with
+// static_assert, so a misspelt box or field name stops the build.
+constexpr bool boxesFit(const WindowDescription& window, const store::TableRef& table, std::span<const BoxField> boxes)
+{
+    using Kind = ControlDescription::Kind;
+    for (const BoxField& b : boxes) {
+        const ControlDescription* c = window.find(b.control);
+        if (c == nullptr || (c->kind != Kind::TextBox && c->kind != Kind::NumericBox && c->kind != Kind::RichEdit))
+            return false;
+        bool known = false;
+        for (const store::FieldLayout& f : table.fields)
+            known = known || f.name == b.field;
+        if (!known)
+            return false;
+    }
+    return true;
+}
 
 // Writes the fields of `alias`'s current record into the boxes of `window`,
 // in order, whichever work area is selected.

@@ -80,15 +80,16 @@ void printHeader(session::Session& p, const Date& today)
     // The profile is the first record; read in place, so a company form
     // that is open keeps its own position.
     const store::WorkArea& company = p.areas.area(store::tables::kCompany.workArea);
-    auto profile = [&](std::string_view field) {
-        return "      " + output::ALLTRIM(company.getAt(1, requiredField(company, field, FieldType::Character)));
+    auto profile = [&](const store::FieldRef& field) {
+        return "      " + output::ALLTRIM(company.getAt(1, requiredFieldOfItsKind(company, field)));
     };
+    using store::tables::kCompany;
     out.QOUT();
     out.QOUT();
-    out.QOUT({Value(profile("COMPANY"))});
-    out.QOUT({Value(profile("PHONE"))});
-    out.QOUT({Value(profile("EMAIL"))});
-    out.QOUT({Value(profile("WEBSITE"))});
+    out.QOUT({Value(profile(kCompany.field("COMPANY")))});
+    out.QOUT({Value(profile(kCompany.field("PHONE")))});
+    out.QOUT({Value(profile(kCompany.field("EMAIL")))});
+    out.QOUT({Value(profile(kCompany.field("WEBSITE")))});
     out.QOUT();
     out.QOUT({Value("      Income Report")});
     out.QOUT({Value("      " + out.DTOC(Value(today)))});

@@ -57,9 +57,10 @@ void printTodaysAppointments(session::Session& p)
     output::TextOutput& out = p.output;
     areas.DBSELECTAREA(store::tables::kAppointments.workArea);
     store::WorkArea& book = areas.current();
-    const int date = requiredField(book, "DATE", FieldType::Character);
-    const int time = requiredField(book, "TIME", FieldType::Character);
-    const int customer = requiredField(book, "CUSTOMER", FieldType::Character);
+    using store::tables::kAppointments;
+    const int date = requiredFieldOfItsKind(book, kAppointments.field("DATE"));
+    const int time = requiredFieldOfItsKind(book, kAppointments.field("TIME"));
+    const int customer = requiredFieldOfItsKind(book, kAppointments.field("CUSTOMER"));
     const std::string today = out.DTOC(Value(out.DATE()));
 
     output::PrinterJob job(out, "lpt1");
@@ -93,9 +94,13 @@ void printServiceRecords(session::Session& p)
     areas.DBSELECTAREA(store::tables::kServiceRecords.workArea);
     store::WorkArea& records = areas.current();
     // Character or memo fields alike; ALLTRIM stops at any other kind.
+    using store::tables::kServiceRecords;
     const std::array<int, 5> listed = {
-        requiredField(records, "NAME"),     requiredField(records, "PHONE1"),   requiredField(records, "EMAIL"),
-        requiredField(records, "PRODUSED"), requiredField(records, "SERVNOTE"),
+        requiredField(records, kServiceRecords.field("NAME")),
+        requiredField(records, kServiceRecords.field("PHONE1")),
+        requiredField(records, kServiceRecords.field("EMAIL")),
+        requiredField(records, kServiceRecords.field("PRODUSED")),
+        requiredField(records, kServiceRecords.field("SERVNOTE")),
     };
     std::array<output::CodeBlock, listed.size()> blocks;
     for (std::size_t i = 0; i < listed.size(); ++i)

@@ -28,10 +28,10 @@ void addCartLine(session::Session& p, const Value& item, const Value& price, con
     store::ActionUnit unit(a);
     a.DBSELECTAREA(store::tables::kCartItems.workArea);
     a.DBAPPEND();
-    a.assignByAlias(store::tables::kCartItems.alias, "ITEM", item);
-    a.assignByAlias(store::tables::kCartItems.alias, "PRICE", price);
-    a.assignByAlias(store::tables::kCartItems.alias, "QTY", quantity);
-    a.assignByAlias(store::tables::kCartItems.alias, "CATSTORE", category);
+    a.assignByAlias(cart::kItem, item);
+    a.assignByAlias(cart::kPrice, price);
+    a.assignByAlias(cart::kQuantity, quantity);
+    a.assignByAlias(cart::kCategory, category);
     unit.commit();
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "store/required_field.h"
+#include "store/table_layouts.h"
 #include "store/work_area.h"
 
 namespace qor::session {
@@ -14,14 +15,22 @@ class Session;
 
 namespace qor::sales {
 
+// The cart's fields as the cart table's layout names them.
+namespace cart {
+inline constexpr store::FieldRef kItem = store::tables::kCartItems.field("ITEM");
+inline constexpr store::FieldRef kPrice = store::tables::kCartItems.field("PRICE");  // unit price
+inline constexpr store::FieldRef kQuantity = store::tables::kCartItems.field("QTY");
+inline constexpr store::FieldRef kCategory = store::tables::kCartItems.field("CATSTORE");
+}  // namespace cart
+
 // The cart's fields, looked up once before a walk over its lines: a cart
 // table without one of them stops with the store's BASE/1003.
 struct CartFields {
     explicit CartFields(const store::WorkArea& cart)
-        : item(store::requiredField(cart, "ITEM")),
-          price(store::requiredField(cart, "PRICE")),
-          quantity(store::requiredField(cart, "QTY")),
-          category(store::requiredField(cart, "CATSTORE"))
+        : item(store::requiredField(cart, cart::kItem)),
+          price(store::requiredField(cart, cart::kPrice)),
+          quantity(store::requiredField(cart, cart::kQuantity)),
+          category(store::requiredField(cart, cart::kCategory))
     {
     }
     int item, price, quantity, category;

@@ -1,6 +1,7 @@
 #include "sales/cart_totals.h"
 
 #include "core/shop_variables.h"
+#include "sales/cart.h"
 #include "session/session.h"
 #include "store/errors.h"
 #include "store/required_field.h"
@@ -45,13 +46,12 @@ SaleTotals cartTotals(session::Session& program)
     areas.DBSELECTAREA(store::tables::kCartItems.workArea);
     areas.DBGOTOP();
     store::WorkArea& cart = areas.current();
-    const int price = store::requiredField(cart, "PRICE");
-    const int qty = store::requiredField(cart, "QTY");
-    const int category = store::requiredField(cart, "CATSTORE");
+    const CartFields f(cart);
     SaleTotals totals;
     while (!areas.eof()) {
-        const Number amount = numberIn(cart.get(price), "PRICE") * numberIn(cart.get(qty), "QTY");
-        totals.addLine(amount, textIn(cart.get(category), "CATSTORE"));
+        const Number amount =
+            numberIn(cart.get(f.price), cart::kPrice.name) * numberIn(cart.get(f.quantity), cart::kQuantity.name);
+        totals.addLine(amount, textIn(cart.get(f.category), cart::kCategory.name));
         areas.DBSKIP();
     }
     return totals;

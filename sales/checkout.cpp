@@ -21,8 +21,6 @@ namespace qor::sales {
 
 namespace {
 
-constexpr std::string_view kAppointmentsAlias = "APPOINTMENTS";
-
 Value currentCustomer(const session::Session& p)
 {
     return Value(vars::saleCustomer(p.vars).value_or(""));
@@ -189,9 +187,9 @@ Checkout PAYBILL(session::Session& p)
         SAVECART(p);
         a.DBSELECTAREA(store::tables::kAppointments.workArea);
         a.DBAPPEND();
-        a.assignByAlias(kAppointmentsAlias, "CUSTOMER", currentCustomer(p));
-        a.assignByAlias(kAppointmentsAlias, "TIME", Value(heading.time));
-        a.assignByAlias(kAppointmentsAlias, "DATE", Value(p.output.DTOC(Value(now.date))));
+        a.assignByAlias(store::tables::kAppointments.field("CUSTOMER"), currentCustomer(p));
+        a.assignByAlias(store::tables::kAppointments.field("TIME"), Value(heading.time));
+        a.assignByAlias(store::tables::kAppointments.field("DATE"), Value(p.output.DTOC(Value(now.date))));
         emptyCart(p);
         unit.commit();
     } catch (const RuntimeError& e) {

@@ -26,6 +26,11 @@ struct DrawerKind {
 
 inline constexpr std::size_t kDrawerKinds = 17;
 
+// The count window's box of each kind, in the order of drawerKinds().
+inline constexpr std::array<std::string_view, kDrawerKinds> kDrawerBoxes = {
+    "IPENNIES", "RPENNIES", "INICKELS", "RNICKELS", "IDIMES", "RDIMES", "IQUARTERS", "RQUARTERS", "ILOONIES",
+    "RLOONIES", "ITOONIES", "RTOONIES", "BILL5",    "BILL10", "BILL20", "BILL50",    "BILL100"};
+
 // The kinds, in the order they are added.
 const std::array<DrawerKind, kDrawerKinds>& drawerKinds();
 

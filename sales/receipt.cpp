@@ -68,8 +68,8 @@ ReceiptHeading receiptHeading(session::Session& p, const Moment& now)
     p.areas.DBSELECTAREA(store::tables::kCompany.workArea);
     p.areas.DBGOTOP();
     ReceiptHeading h;
-    h.company = p.areas.fieldByAlias("COMPANY", "COMPANY").text();
-    h.phone = p.areas.fieldByAlias("COMPANY", "PHONE").text();
+    h.company = p.areas.fieldByAlias(store::tables::kCompany.field("COMPANY")).text();
+    h.phone = p.areas.fieldByAlias(store::tables::kCompany.field("PHONE")).text();
     h.date = receiptDateText(now.date);
     h.time = receiptTimeText(now);
     if (const auto customer = vars::saleCustomer(p.vars))

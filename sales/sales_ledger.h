@@ -8,18 +8,29 @@
 #pragma once
 
 #include "store/required_field.h"
+#include "store/table_layouts.h"
 #include "store/work_area.h"
 
 namespace qor::sales {
 
+// The ledger's fields as its layout names them.
+namespace ledger {
+inline constexpr store::FieldRef kName = store::tables::kSaveCart.field("TRANSNAME");
+inline constexpr store::FieldRef kItem = store::tables::kSaveCart.field("ITEM");
+inline constexpr store::FieldRef kCost = store::tables::kSaveCart.field("COST");
+inline constexpr store::FieldRef kQuantity = store::tables::kSaveCart.field("QUANTITY");
+inline constexpr store::FieldRef kSold = store::tables::kSaveCart.field("TRANSACTIO");
+inline constexpr store::FieldRef kCategory = store::tables::kSaveCart.field("STOCAT");
+}  // namespace ledger
+
 struct LedgerFields {
     explicit LedgerFields(const store::WorkArea& ledger)
-        : name(store::requiredField(ledger, "TRANSNAME", store::FieldType::Character)),
-          item(store::requiredField(ledger, "ITEM", store::FieldType::Character)),
-          cost(store::requiredField(ledger, "COST", store::FieldType::Numeric)),
-          quantity(store::requiredField(ledger, "QUANTITY", store::FieldType::Numeric)),
-          sold(store::requiredField(ledger, "TRANSACTIO", store::FieldType::Date)),
-          category(store::requiredField(ledger, "STOCAT", store::FieldType::Character))
+        : name(store::requiredFieldOfItsKind(ledger, ledger::kName)),
+          item(store::requiredFieldOfItsKind(ledger, ledger::kItem)),
+          cost(store::requiredFieldOfItsKind(ledger, ledger::kCost)),
+          quantity(store::requiredFieldOfItsKind(ledger, ledger::kQuantity)),
+          sold(store::requiredFieldOfItsKind(ledger, ledger::kSold)),
+          category(store::requiredFieldOfItsKind(ledger, ledger::kCategory))
     {
     }
     int name, item, cost, quantity, sold, category;

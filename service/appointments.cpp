@@ -12,9 +12,9 @@ void bookAppointment(session::Session& s, const Booking& booking)
     store::ActionUnit unit(a);
     a.DBSELECTAREA(store::tables::kAppointments.workArea);
     a.DBAPPEND();
-    a.assignByAlias(store::tables::kAppointments.alias, "TIME", booking.time);
-    a.assignByAlias(store::tables::kAppointments.alias, "DATE", Value(s.output.DTOC(booking.date)));
-    a.assignByAlias(store::tables::kAppointments.alias, "CUSTOMER", booking.customer);
+    a.assignByAlias(store::tables::kAppointments.field("TIME"), booking.time);
+    a.assignByAlias(store::tables::kAppointments.field("DATE"), Value(s.output.DTOC(booking.date)));
+    a.assignByAlias(store::tables::kAppointments.field("CUSTOMER"), booking.customer);
     a.ORDLISTREBUILD();
     unit.commit();
 }

@@ -9,16 +9,15 @@ namespace qor::service {
 void recordServiceCall(session::Session& s, const ServiceCall& call)
 {
     store::WorkAreas& a = s.areas;
-    constexpr std::string_view kAlias = store::tables::kServiceRecords.alias;
     store::ActionUnit unit(a);
     a.DBSELECTAREA(store::tables::kServiceRecords.workArea);
     a.DBAPPEND();
-    a.assignByAlias(kAlias, "NAME", call.name);
-    a.assignByAlias(kAlias, "PHONE1", call.phone1);
-    a.assignByAlias(kAlias, "PHONE2", call.phone2);
-    a.assignByAlias(kAlias, "EMAIL", call.email);
-    a.assignByAlias(kAlias, "PRODUSED", call.productsUsed);
-    a.assignByAlias(kAlias, "SERVNOTE", call.serviceNote);
+    a.assignByAlias(store::tables::kServiceRecords.field("NAME"), call.name);
+    a.assignByAlias(store::tables::kServiceRecords.field("PHONE1"), call.phone1);
+    a.assignByAlias(store::tables::kServiceRecords.field("PHONE2"), call.phone2);
+    a.assignByAlias(store::tables::kServiceRecords.field("EMAIL"), call.email);
+    a.assignByAlias(store::tables::kServiceRecords.field("PRODUSED"), call.productsUsed);
+    a.assignByAlias(store::tables::kServiceRecords.field("SERVNOTE"), call.serviceNote);
     unit.commit();
 }
 

@@ -39,6 +39,7 @@
 #include "core/value.h"
 #include "store/journal.h"
 #include "store/settings.h"
+#include "store/table_layouts.h"
 #include "store/work_area.h"
 
 namespace qor::store {
@@ -150,6 +151,9 @@ public:
     // alias->field (the alias FIELD means the current table).
     Value fieldByAlias(std::string_view alias, std::string_view field);
     void assignByAlias(std::string_view alias, std::string_view field, const Value& v);
+    // The same for a field named through its table's layout.
+    Value fieldByAlias(const FieldRef& field) { return fieldByAlias(field.alias, field.name); }
+    void assignByAlias(const FieldRef& field, const Value& v) { assignByAlias(field.alias, field.name, v); }
     Value fieldOfCurrent(std::string_view field);  // FIELD->field
     void assignOfCurrent(std::string_view field, const Value& v);
     // A bare name read: the current table's field, else the variable, else

@@ -3,18 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "forms/described_window.h"
 #include "forms/program.h"
 #include "forms/record_on_display.h"
-#include "forms/window_definition.h"
 
 namespace qor::forms {
 
 namespace {
-
-Action actionOf(Program& p, FormOperation operation)
-{
-    return {[&p, run = operation.run] { run(p); }, std::string(operation.name)};
-}
 
 // Ends a change as the form says. `message` is the change's own message and
 // `recno` the record to show after it (the end position when 0): while the
@@ -40,37 +35,13 @@ void openRecordForm(Program& p, const RecordForm& form)
 {
     if (p.gui.raiseIfOpen(form.window))
         return;
-    auto w = p.gui.defineWindow({.name = std::string(form.window),
-                                 .col = form.col,
-                                 .row = form.row,
-                                 .width = form.width,
-                                 .height = form.height});
-    for (const FormControl& c : form.controls) {
-        switch (c.kind) {
-            case FormControl::Kind::Label:
-                w.label(c.name, c.box, c.text, c.style);
-                break;
-            case FormControl::Kind::TextBox:
-                w.textBox(c.name, c.box);
-                break;
-            case FormControl::Kind::NumericBox:
-                w.numericBox(c.name, c.box);
-                break;
-            case FormControl::Kind::CheckBox:
-                w.checkBox(c.name, c.box, c.text, c.ticked);
-                break;
-            case FormControl::Kind::Button:
-                w.button(c.name, c.box, c.text, actionOf(p, c.operation));
-                break;
-            case FormControl::Kind::Picture:
-                w.image(c.name, c.box, c.text, actionOf(p, c.operation));
-                break;
-            case FormControl::Kind::CloseButton:
-                w.button(c.name, c.box, c.text, [&p, window = form.window] { p.gui.release(window); });
-                break;
-        }
-    }
-    w.end();
+    const WindowDescription window{.name = form.window,
+                                   .col = form.col,
+                                   .row = form.row,
+                                   .width = form.width,
+                                   .height = form.height,
+                                   .controls = form.controls};
+    WindowBuilder(p.gui, window, {}).end();
     p.gui.center(form.window);
     switch (form.onOpen) {
         case TableOnOpen::AsItWas:
@@ -145,7 +116,7 @@ std::vector<records::FieldValue> boxValues(Program& p, std::string_view window, 
     std::vector<records::FieldValue> values;
     values.reserve(boxes.size());
     for (const BoxField& b : boxes)
-        values.push_back({b.field, p.gui.value(window, b.control)});
+        values.push_back({b.field, p.gui.valueByName(window, b.control)});
     return values;
 }
 

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "forms/record_boxes.h"
+#include "forms/window_description.h"
 #include "forms/window_spec.h"
 #include "records/record_rules.h"
 #include "store/table_layouts.h"
@@ -45,65 +46,11 @@ namespace qor::forms {
 
 class Program;
 
-// A program operation a button or picture starts, and the name it goes on
-// the operation stack under.
-struct FormOperation {
-    void (*run)(Program&) = nullptr;
-    std::string_view name = {};
-};
-
-// One control of a form's window. The window defines them in the order
-// given, which is also the tab order.
-struct FormControl {
-    enum class Kind {
-        Label,
-        TextBox,
-        NumericBox,
-        CheckBox,
-        Button,       // runs `operation`
-        Picture,      // `text` is the picture file; a click runs `operation`
-        CloseButton,  // releases the window
-    };
-    Kind kind;
-    std::string_view name;
-    Box box;
-    std::string_view text = {};  // caption, or a picture's file
-    Style style = {};
-    bool ticked = false;  // check box
-    FormOperation operation = {};
-};
-
-// The words a form's control list is written in.
-namespace form {
-constexpr FormControl label(std::string_view name, Box box, std::string_view caption, Style style = {})
-{
-    return {FormControl::Kind::Label, name, box, caption, style};
-}
-constexpr FormControl textBox(std::string_view name, Box box)
-{
-    return {FormControl::Kind::TextBox, name, box};
-}
-constexpr FormControl numericBox(std::string_view name, Box box)
-{
-    return {FormControl::Kind::NumericBox, name, box};
-}
-constexpr FormControl checkBox(std::string_view name, Box box, std::string_view caption, bool ticked)
-{
-    return {FormControl::Kind::CheckBox, name, box, caption, {}, ticked};
-}
-constexpr FormControl button(std::string_view name, Box box, std::string_view caption, FormOperation operation)
-{
-    return {FormControl::Kind::Button, name, box, caption, {}, false, operation};
-}
-constexpr FormControl picture(std::string_view name, Box box, std::string_view file, FormOperation operation)
-{
-    return {FormControl::Kind::Picture, name, box, file, {}, false, operation};
-}
-constexpr FormControl closeButton(std::string_view name, Box box, std::string_view caption)
-{
-    return {FormControl::Kind::CloseButton, name, box, caption};
-}
-}  // namespace form
+// One control of a form's window (window_description.h). The window
+// defines them in the order given, which is also the tab order; the form's
+// control list is written in the words of forms::control.
+using FormControl = ControlDescription;
+namespace form = control;
 
 // Where the form's table stands once the window opens.
 enum class TableOnOpen {
@@ -154,10 +101,12 @@ struct RecordForm {
 };
 
 // True when the description holds together: every box is a text or numeric
-// box of the window, every number one of the boxes, a numeric box with a
+// box of the window showing a field of the form's table (as its layout
+// names it), the fixed field one of the table's too, every number one of
+// the boxes, a numeric box with a
 // caption, the fixed field's place within the boxes, and a message for each
 // change when a change ends with one. Each form checks its own description
-// with static_assert, so a misspelt control name stops the build.
+// with static_assert, so a misspelt control or field name stops the build.
 constexpr bool wellFormed(const RecordForm& form)
 {
     const auto find = [&form](std::string_view control) -> const FormControl* {
@@ -166,11 +115,21 @@ constexpr bool wellFormed(const RecordForm& form)
                 return &c;
         return nullptr;
     };
+    const auto isField = [&form](std::string_view field) {
+        for (const store::FieldLayout& f : form.table.fields)
+            if (f.name == field)
+                return true;
+        return false;
+    };
     for (const BoxField& b : form.boxes) {
         const FormControl* c = find(b.control);
         if (c == nullptr || (c->kind != FormControl::Kind::TextBox && c->kind != FormControl::Kind::NumericBox))
             return false;
+        if (!isField(b.field))
+            return false;
     }
+    if (!form.added.field.empty() && !isField(form.added.field))
+        return false;
     for (const BoxField& n : form.numbers) {
         const FormControl* c = find(n.control);
         bool isBox = false;

@@ -18,7 +18,11 @@
 //  - No messages and no checks.
 #pragma once
 
+#include <array>
+
 #include "core/number.h"
+#include "forms/window_description.h"
+#include "sales/drawer_count.h"
 
 namespace qor::forms {
 class Program;
@@ -28,6 +32,13 @@ namespace qor::sales {
 
 // Menu "Cash Count": defines, centres and activates the count window
 // "countcash" with every box empty; returns when it has been released.
+// The count window "countcash", its boxes in the order of drawerKinds(),
+// and the total window "cashtotal" with its total box.
+extern const forms::WindowDescription kCountWindow;
+extern const std::array<forms::ControlOf<kCountWindow>, kDrawerKinds> kCountBoxes;
+extern const forms::WindowDescription kTotalWindow;
+extern const forms::ControlOf<kTotalWindow> kCountTotal;
+
 void CASHCOUNT(forms::Program& p);
 // "ADD IT ALL UP": the count total of the seventeen boxes, then COUNTDONE.
 void ADDITUP(forms::Program& p);

@@ -22,6 +22,8 @@
 //  - The only other messages are "Item Processed!!" and "Task Done!".
 #pragma once
 
+#include "forms/window_description.h"
+
 namespace qor::forms {
 class Program;
 }
@@ -30,6 +32,11 @@ namespace qor::sales {
 
 // Menu "Create Invoice": defines, centres and activates the charge window;
 // returns when it has been released.
+// The charge window "chargecustomer", and its customer-name box, which a
+// customer chosen elsewhere for the sale is written into.
+extern const forms::WindowDescription kChargeWindow;
+extern const forms::ControlOf<kChargeWindow> kChargeCustomerName;
+
 void CHARGECUST(forms::Program& p);
 // The window's init action: every cart line removed, the cart grid
 // refreshed (when the window is open); no message.

@@ -1,10 +1,13 @@
 #include "service/windows/onsite_call.h"
 
+#include <array>
+
 #include "core/shop_variables.h"
+#include "forms/described_window.h"
 #include "forms/pick_lists.h"
 #include "forms/program.h"
 #include "forms/record_boxes.h"
-#include "forms/window_definition.h"
+#include "sales/windows/charge_window.h"
 #include "service/service_calls.h"
 #include "service/windows/appointment_book.h"
 #include "store/table_layouts.h"
@@ -13,8 +16,38 @@ namespace qor::service {
 
 namespace {
 
-constexpr std::string_view kWindow = "attendingcustomer";
-constexpr std::string_view kChargeWindow = "chargecustomer";
+namespace control = forms::control;
+using store::tables::kCustomers;
+using store::tables::kServiceRecords;
+constexpr forms::Style kRight{.align = forms::Align::Right};
+
+constexpr std::array kControls = {
+    control::label("Label_1", {30, 20, 280, 40}, "On Site At Service Call", {.size = 20}),
+    control::label("Label_2", {40, 80, 120, 24}, "Customer Name:", kRight),
+    control::label("Label_3", {40, 110, 120, 24}, "Phone 1:", kRight),
+    control::label("Label_4", {40, 140, 120, 24}, "Phone 2:", kRight),
+    control::label("Label_5", {40, 180, 120, 24}, "Email Address:", kRight),
+    control::textBox("custname", {190, 70, 190, 20}),
+    control::textBox("custph1", {190, 100, 150, 20}),
+    control::textBox("custph2", {190, 130, 150, 20}),
+    control::textBox("custemail", {190, 170, 210, 20}),
+    control::richEdit("Product_used", {90, 250, 270, 200}),
+    control::label("Label_6", {90, 220, 120, 24}, "Products Used"),
+    control::label("Label_7", {480, 220, 120, 24}, "Service Memo"),
+    control::richEdit("Servmemo", {460, 250, 260, 200}),
+    control::button("Button_5", {460, 160, 150, 28}, "Make Next Appointment", {MAKEAPPT, "MAKEAPPT"}),
+    control::button("Button_3", {460, 110, 150, 28}, "Enter This Appointment", {RECCUST, "RECCUST"}),
+    control::closeButton("Button_4", {640, 80, 100, 28}, "Close Window"),
+    control::button("custname2", {460, 70, 150, 28}, "Search Customer", {INVCUST2, "INVCUST2"}, {.bold = true}),
+};
+constexpr forms::WindowDescription kWindow{
+    .name = "attendingcustomer", .col = 461, .row = 156, .width = 849, .height = 527, .controls = kControls};
+constexpr forms::ControlOf<kWindow> kName{"custname"};
+constexpr forms::ControlOf<kWindow> kPhone1{"custph1"};
+constexpr forms::ControlOf<kWindow> kPhone2{"custph2"};
+constexpr forms::ControlOf<kWindow> kEmail{"custemail"};
+constexpr forms::ControlOf<kWindow> kProductsUsed{"Product_used"};
+constexpr forms::ControlOf<kWindow> kServiceMemo{"Servmemo"};
 
 // A text test as the program makes it: true when `text` begins with `start`.
 bool beginsWith(const Value& text, std::string_view start)
@@ -28,26 +61,7 @@ void ATTENDCUST(forms::Program& p)
 {
     if (p.gui.raiseIfOpen(kWindow))
         return;
-    const forms::Style right{.align = forms::Align::Right};
-    auto w = p.gui.defineWindow({.name = std::string(kWindow), .col = 461, .row = 156, .width = 849, .height = 527});
-    w.label("Label_1", {30, 20, 280, 40}, "On Site At Service Call", {.size = 20});
-    w.label("Label_2", {40, 80, 120, 24}, "Customer Name:", right);
-    w.label("Label_3", {40, 110, 120, 24}, "Phone 1:", right);
-    w.label("Label_4", {40, 140, 120, 24}, "Phone 2:", right);
-    w.label("Label_5", {40, 180, 120, 24}, "Email Address:", right);
-    w.textBox("custname", {190, 70, 190, 20});
-    w.textBox("custph1", {190, 100, 150, 20});
-    w.textBox("custph2", {190, 130, 150, 20});
-    w.textBox("custemail", {190, 170, 210, 20});
-    w.richEdit("Product_used", {90, 250, 270, 200});
-    w.label("Label_6", {90, 220, 120, 24}, "Products Used");
-    w.label("Label_7", {480, 220, 120, 24}, "Service Memo");
-    w.richEdit("Servmemo", {460, 250, 260, 200});
-    w.button("Button_5", {460, 160, 150, 28}, "Make Next Appointment", {[&p] { MAKEAPPT(p); }, "MAKEAPPT"});
-    w.button("Button_3", {460, 110, 150, 28}, "Enter This Appointment", {[&p] { RECCUST(p); }, "RECCUST"});
-    w.button("Button_4", {640, 80, 100, 28}, "Close Window", [&p] { p.gui.release(p.thisWindow); });
-    w.button("custname2", {460, 70, 150, 28}, "Search Customer", {[&p] { INVCUST2(p); }, "INVCUST2"}, {.bold = true});
-    w.end();
+    forms::DescribedWindow<kWindow>(p.gui).end();
     p.gui.center(kWindow);
     vars::setDepartment(p.vars, "attdcust");
     p.areas.DBSELECTAREA(store::tables::kCustomers.workArea);
@@ -67,24 +81,25 @@ void CHOSECUST(forms::Program& p, const Value& department)
 {
     forms::OperationScope scope(p, "CHOSECUST");
     p.areas.DBSELECTAREA(store::tables::kCustomers.workArea);
-    const Value name = p.areas.fieldByAlias(store::tables::kCustomers.alias, "NAME");
+    const Value name = p.areas.fieldByAlias(kCustomers.field("NAME"));
     vars::setSaleCustomer(p.vars, name);
     if (beginsWith(department, "chargecust")) {
-        if (p.gui.isOpen(kChargeWindow))
-            p.gui.setValue(kChargeWindow, "custname", name);
+        if (p.gui.isOpen(sales::kChargeWindow))
+            p.gui.setValue(sales::kChargeCustomerName, name);
         return;
     }
     if (!p.gui.isOpen(kWindow))
         return;
-    constexpr forms::BoxField kBoxes[] = {{"custname", "NAME"}, {"custph1", "PHONE1"}, {"custemail", "EMAIL"}};
-    forms::showRecord(p, kWindow, store::tables::kCustomers.alias, kBoxes);
+    constexpr forms::BoxField kBoxes[] = {{kName.name(), kCustomers.field("NAME").name},
+                                          {kPhone1.name(), kCustomers.field("PHONE1").name},
+                                          {kEmail.name(), kCustomers.field("EMAIL").name}};
+    forms::showRecord(p, kWindow.name, kCustomers.alias, kBoxes);
 }
 
 void RECCUST(forms::Program& p)
 {
-    recordServiceCall(
-        p, {p.gui.value(kWindow, "custname"), p.gui.value(kWindow, "custph1"), p.gui.value(kWindow, "custph2"),
-            p.gui.value(kWindow, "custemail"), p.gui.value(kWindow, "Product_used"), p.gui.value(kWindow, "Servmemo")});
+    recordServiceCall(p, {p.gui.value(kName), p.gui.value(kPhone1), p.gui.value(kPhone2), p.gui.value(kEmail),
+                          p.gui.value(kProductsUsed), p.gui.value(kServiceMemo)});
 }
 
 }  // namespace qor::service

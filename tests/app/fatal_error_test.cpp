@@ -36,7 +36,7 @@ protected:
 TEST_F(FatalErrorTest, FatalErrorIsLoggedAndEndsTheProgramWithExitCode1)
 {
     auto w = program->gui.defineWindow({"customers", "", 0, 0, 300, 200});
-    w.button("Addcust", {10, 10}, "Add", {[this] { program->gui.value("customers", "custname"); }, "ADDCUST"});
+    w.button("Addcust", {10, 10}, "Add", {[this] { program->gui.valueByName("customers", "custname"); }, "ADDCUST"});
     w.end();
     std::string boxTitle;
     std::string boxText;
@@ -87,7 +87,7 @@ TEST_F(FatalErrorTest, AFatalErrorMidActionRecordsNothingOfIt)
     w.button("Addcust", {10, 50}, "Add",
              {[&] {
                   add("dropped");
-                  program->gui.value("customers", "custname");
+                  program->gui.valueByName("customers", "custname");
               },
               "ADDCUST"});
     w.end();

@@ -70,7 +70,7 @@ TEST_F(ActivationTest, AWriteAfterActivateReturnedMeetsAReleasedWindow)
         w.textBox("custname", {10, 10, 100, 20});
         w.end();
         program->gui.activate("customers");
-        program->gui.setValue("customers", "custname", Value("Smith"));
+        program->gui.setValueByName("customers", "custname", Value("Smith"));
     } catch (const RuntimeError& e) {
         error = e.message();
     }
@@ -250,13 +250,13 @@ TEST_F(ActivationTest, ActivationHandsBackTheReleasedWindowsValues)
     w.textBox("number", {10, 10, 100, 20}, "card");
     w.end();
     later([this] {
-        program->gui.setValue("dialog", "number", Value(std::string("1234")));
+        program->gui.setValueByName("dialog", "number", Value(std::string("1234")));
         program->gui.window("dialog").close();  // the close box
     });
     const WindowValues values = program->gui.activate("dialog");
     EXPECT_FALSE(program->gui.isOpen("dialog"));
     EXPECT_TRUE(values.released());
-    EXPECT_EQ(values.text("NUMBER"), "1234");
+    EXPECT_EQ(values.textByName("NUMBER"), "1234");
 }
 
 }  // namespace

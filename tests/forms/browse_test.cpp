@@ -286,10 +286,10 @@ TEST_F(BrowseTest, RefreshKeepsTheHighlightedRecord)
         program->areas.DBSELECTAREA(2);
         program->areas.DBGOTO(1);
         program->areas.DBAPPEND();
-        program->gui.refresh("grid", "browse_1");
+        program->gui.refreshByName("grid", "browse_1");
         EXPECT_EQ(grid().rowCount(), 4);
         EXPECT_EQ(grid().highlightedRecord(), 3);
-        EXPECT_DOUBLE_EQ(program->gui.value("grid", "Browse_1").number().value(), 3);
+        EXPECT_DOUBLE_EQ(program->gui.valueByName("grid", "Browse_1").number().value(), 3);
     });
 }
 

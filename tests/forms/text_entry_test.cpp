@@ -64,7 +64,7 @@ protected:
     }
 
     QWidget* box(const char* name) { return program->gui.control("customers", name).widget; }
-    std::string value(const char* name) { return program->gui.value("customers", name).text(); }
+    std::string value(const char* name) { return program->gui.valueByName("customers", name).text(); }
 
     // Runs `act` and returns the refusal hint it left on the screen (empty:
     // none). A refusal never opens a message box.
@@ -102,8 +102,8 @@ TEST_F(TextEntryTest, TextTypedIntoABoxReachesTheValueAsWindows1252OnOneLine)
         EXPECT_EQ(hintOf([&] { typeInto(box("custstreet"), QString::fromUtf8(c.typed)); }), QString());
         EXPECT_EQ(value("custstreet"), c.stored) << c.typed;
         // And the stored bytes show as they were typed, on one line.
-        program->gui.setValue("customers", "custstreet", Value(std::string("x")));
-        program->gui.setValue("customers", "custstreet", Value(c.stored));
+        program->gui.setValueByName("customers", "custstreet", Value(std::string("x")));
+        program->gui.setValueByName("customers", "custstreet", Value(c.stored));
         EXPECT_EQ(static_cast<QLineEdit*>(box("custstreet"))->text(), toQt(c.stored));
     }
 }
@@ -126,7 +126,7 @@ TEST_F(TextEntryTest, APasteIsCleanedOrRefusedWholeWithAHintNamingTheBoxAndTheCh
     EXPECT_EQ(hintOf([&] { press(city, Qt::Key_L, Qt::NoModifier, QString::fromUtf8("Ł")); }), refusal);
     press(city, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     EXPECT_EQ(value("custcity"), "Vancouverx");
-    program->gui.setValue("customers", "custcity", Value(std::string("Vancouver")));
+    program->gui.setValueByName("customers", "custcity", Value(std::string("Vancouver")));
 
     QApplication::clipboard()->setText("North\r\nVancouver");
     city->selectAll();

@@ -33,8 +33,8 @@ TEST_F(FormsTest, NamesAreFoundWithoutRegardToCase)
     auto w = program->gui.defineWindow({"computerprofile", "", 0, 0, 400, 300});
     w.textBox("street", {10, 10, 100, 20}, "Main St");
     w.end();
-    EXPECT_EQ(program->gui.value("computerprofile", "Street").text(), "Main St");
-    EXPECT_EQ(program->gui.value("ComputerProfile", "STREET").text(), "Main St");
+    EXPECT_EQ(program->gui.valueByName("computerprofile", "Street").text(), "Main St");
+    EXPECT_EQ(program->gui.valueByName("ComputerProfile", "STREET").text(), "Main St");
 }
 
 TEST_F(FormsTest, MissingNamesAreProgrammingErrors)
@@ -46,11 +46,11 @@ TEST_F(FormsTest, MissingNamesAreProgrammingErrors)
               }),
               "Control: CustName Of customers Already defined. Program Terminated");
     w.end();
-    EXPECT_EQ(errorOf([&] { program->gui.value("products", "item"); }),
+    EXPECT_EQ(errorOf([&] { program->gui.valueByName("products", "item"); }),
               "Window: products is not defined. Program terminated");
-    EXPECT_EQ(errorOf([&] { program->gui.setValue("customers", "custcity", Value("x")); }),
+    EXPECT_EQ(errorOf([&] { program->gui.setValueByName("customers", "custcity", Value("x")); }),
               "Control: custcity Of customers Not defined. Program Terminated");
-    EXPECT_EQ(errorOf([&] { program->gui.setValue("customers", "custname", Value(Number::whole(3))); }),
+    EXPECT_EQ(errorOf([&] { program->gui.setValueByName("customers", "custname", Value(Number::whole(3))); }),
               "Control: custname Of customers cannot take a value of type N. Program Terminated");
 }
 
@@ -66,29 +66,29 @@ TEST_F(FormsTest, ValuesPerKind)
     w.end();
     Gui& gui = program->gui;
 
-    gui.setValue("all", "name", Value("Smith   "));
+    gui.setValueByName("all", "name", Value("Smith   "));
     EXPECT_EQ(fromQt(static_cast<QLineEdit*>(gui.control("all", "name").widget)->text()), "Smith");
-    EXPECT_EQ(gui.value("all", "name").text(), "Smith");
+    EXPECT_EQ(gui.valueByName("all", "name").text(), "Smith");
 
-    EXPECT_DOUBLE_EQ(gui.value("all", "qty").number().value(), 1);
-    gui.setValue("all", "qty", Value(Number::whole(7)));
+    EXPECT_DOUBLE_EQ(gui.valueByName("all", "qty").number().value(), 1);
+    gui.setValueByName("all", "qty", Value(Number::whole(7)));
     EXPECT_EQ(fromQt(static_cast<QLineEdit*>(gui.control("all", "qty").widget)->text()), "7");
-    gui.setValue("all", "qty", Value(Number::decimal(12.5, 2)));
+    gui.setValueByName("all", "qty", Value(Number::decimal(12.5, 2)));
     EXPECT_EQ(fromQt(static_cast<QLineEdit*>(gui.control("all", "qty").widget)->text()), "12.50");
-    EXPECT_DOUBLE_EQ(gui.value("all", "qty").number().value(), 12.5);
+    EXPECT_DOUBLE_EQ(gui.valueByName("all", "qty").number().value(), 12.5);
     static_cast<QLineEdit*>(gui.control("all", "qty").widget)->clear();
-    EXPECT_DOUBLE_EQ(gui.value("all", "qty").number().value(), 0);
+    EXPECT_DOUBLE_EQ(gui.valueByName("all", "qty").number().value(), 0);
 
     EXPECT_EQ(fromQt(static_cast<QLineEdit*>(gui.control("all", "due").widget)->text()), "     12.50");
-    EXPECT_DOUBLE_EQ(gui.value("all", "due").number().value(), 12.5);
+    EXPECT_DOUBLE_EQ(gui.valueByName("all", "due").number().value(), 12.5);
 
-    EXPECT_EQ(gui.value("all", "when").date(), Date::fromParts(2017, 9, 25));
-    gui.setValue("all", "when", Value(Date{}));
-    EXPECT_EQ(gui.value("all", "when").date(), program->clock.now().date);
+    EXPECT_EQ(gui.valueByName("all", "when").date(), Date::fromParts(2017, 9, 25));
+    gui.setValueByName("all", "when", Value(Date{}));
+    EXPECT_EQ(gui.valueByName("all", "when").date(), program->clock.now().date);
 
-    gui.setValue("all", "memo", Value("line one\r\nline two"));
-    EXPECT_EQ(gui.value("all", "memo").text(), "line one\r\nline two");
-    EXPECT_TRUE(gui.value("all", "tick").logical());
+    gui.setValueByName("all", "memo", Value("line one\r\nline two"));
+    EXPECT_EQ(gui.valueByName("all", "memo").text(), "line one\r\nline two");
+    EXPECT_TRUE(gui.valueByName("all", "tick").logical());
 }
 
 TEST_F(FormsTest, TypingIntoANumericBoxIsFiltered)
@@ -134,7 +134,7 @@ TEST_F(FormsTest, TypingIntoAMaskedBoxReplacesTheNumberShown)
         EXPECT_EQ(box->text(), "12.59");
         program->gui.control("due", "name").widget->setFocus();
         EXPECT_EQ(box->text(), "     12.59");
-        EXPECT_DOUBLE_EQ(program->gui.value("due", "grdtotal").number().value(), 12.59);
+        EXPECT_DOUBLE_EQ(program->gui.valueByName("due", "grdtotal").number().value(), 12.59);
         program->gui.release("due");
     });
     program->gui.activate("due");

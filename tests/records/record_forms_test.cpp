@@ -8,13 +8,13 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 
+#include "forms/form_window.h"
 #include "records/windows/about_window.h"
 #include "records/windows/customer_form.h"
-#include "forms/form_window.h"
 #include "records/windows/product_form.h"
-#include "tests/forms/forms_fixture.h"
 #include "store/table_layouts.h"
 #include "store/work_area.h"
+#include "tests/forms/forms_fixture.h"
 #include "tools/pictures.h"
 
 namespace qor::forms::testing {
@@ -70,7 +70,7 @@ TEST_F(FormsTest, AddingAProductStoresItsCategoryAndLeavesThePickedKindAlone)
     // A service picked for the cart a moment ago.
     program->vars.assign("CATEGORY", Value("service"));
     later([&] {
-        program->gui.setValue("products", "itmname", Value("Docking station"));
+        program->gui.setValueByName("products", "itmname", Value("Docking station"));
         later([&] { program->gui.window("taskdone").close(); });
         ADDPROD(*program);
         program->gui.release("products");
@@ -119,13 +119,13 @@ TEST_F(FormsTest, ButtonsActOnTheRecordOnDisplayAfterAnotherWindowMovedTheTable)
     };
     later([&] {
         NEXTCUSTREC(*program);
-        EXPECT_EQ(program->gui.value("customers", "custname").text(), "Record 5");
+        EXPECT_EQ(program->gui.valueByName("customers", "custname").text(), "Record 5");
         a.findAlias("CUSTOMERS")->goTo(2);
         a.DBSELECTAREA(1);
-        program->gui.setValue("customers", "custname", Value("Changed"));
+        program->gui.setValueByName("customers", "custname", Value("Changed"));
         answerBox();
         CUSTEDIT(*program);
-        EXPECT_EQ(program->gui.value("customers", "custname").text(), "Changed");
+        EXPECT_EQ(program->gui.valueByName("customers", "custname").text(), "Changed");
         a.findAlias("CUSTOMERS")->goTo(1);
         answerBox();
         REMOVECUST(*program);
@@ -141,7 +141,7 @@ TEST_F(FormsTest, ButtonsActOnTheRecordOnDisplayAfterAnotherWindowMovedTheTable)
     later([&] {
         NEXTPRODREC(*program);
         a.findAlias("PRODUCTS")->goTo(1);
-        program->gui.setValue("products", "itmname", Value("Changed"));
+        program->gui.setValueByName("products", "itmname", Value("Changed"));
         answerBox();
         CHANGEPROD(*program);
         a.findAlias("PRODUCTS")->goTo(6);

@@ -42,7 +42,7 @@ protected:
     }
     std::string shown(std::string_view window, std::string_view control)
     {
-        return program->gui.value(window, control).text();
+        return program->gui.valueByName(window, control).text();
     }
     // A stand-in for the charge window: just its customer-name box.
     void openChargeWindow()
@@ -70,7 +70,7 @@ TEST_F(ChoseCustTest, OnSiteDepartmentFillsNamePhoneOneAndEmailButNotPhoneTwo)
 {
     onSite([&] {
         EXPECT_EQ(program->vars.find("DEPT")->text(), "attdcust");
-        program->gui.setValue("attendingcustomer", "custph2", Value("typed"));
+        program->gui.setValueByName("attendingcustomer", "custph2", Value("typed"));
         CHOSECUST(*program, *program->vars.find("DEPT"));
         EXPECT_EQ(shown("attendingcustomer", "custname"), "Adams, Mary");
         EXPECT_EQ(shown("attendingcustomer", "custph1"), "604-555-0178");

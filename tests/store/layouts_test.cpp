@@ -1,3 +1,7 @@
+#include <array>
+#include <string_view>
+
+#include "store/required_field.h"
 #include "store/table_layouts.h"
 #include "store_fixture.h"
 
@@ -71,6 +75,40 @@ TEST(Layouts, TheRegistryNamesEachLayoutOnceWithItsAreaAliasAndFile)
         EXPECT_EQ(layout.alias, table.alias);
         EXPECT_EQ(layout.workArea, table.workArea);
     }
+}
+
+// The program's fields are named through their layouts while compiling:
+// the name, alias and kind come from the layout.
+static_assert(tables::kCartItems.field("QTY").alias == "CARTITEMS");
+static_assert(tables::kCartItems.field("QTY").type == FieldType::Numeric);
+static_assert(tables::kSaveCart.field("TRANSACTIO").type == FieldType::Date);
+static_assert(tables::kCustomers.hasFields(std::array<std::string_view, 2>{"name", "Postalcode"}));
+static_assert(!tables::kCustomers.hasFields(std::array<std::string_view, 1>{"POSTAL"}));
+
+// A table made by another tool may order, lack or retype the fields the
+// layout names: the field is found wherever the header has it, and a
+// missing or retyped one stops with the store's error before any record
+// is read.
+TEST(Layouts, AFieldNamedThroughItsLayoutIsCheckedAgainstTheTableInTheFolder)
+{
+    TempFolder folder;
+    Table::create(folder / "cartitems.dbf", MemoKind::None, {C("CATSTORE", 10), C("QTY", 8), C("ITEM", 30)});
+    WorkAreas shop(folder.path());
+    shop.DBSELECTAREA(tables::kCartItems.workArea);
+    ASSERT_TRUE(shop.DBUSEAREA(tables::kCartItems.table));
+    const WorkArea& cart = shop.current();
+    EXPECT_EQ(requiredField(cart, tables::kCartItems.field("ITEM")), 2);
+    EXPECT_EQ(requiredField(cart, tables::kCartItems.field("QTY")), 1);  // of whatever kind
+    EXPECT_EQ(errorOf([&] { requiredFieldOfItsKind(cart, tables::kCartItems.field("QTY")); }),
+              "Error DBFNTX/1020  Data type error: QTY");
+    EXPECT_EQ(errorOf([&] { requiredField(cart, tables::kCartItems.field("PRICE")); }),
+              "Error BASE/1003  Variable does not exist: PRICE");
+
+    shop.DBAPPEND();
+    shop.assignByAlias(tables::kCartItems.field("ITEM"), Value("Mouse"));
+    EXPECT_EQ(shop.fieldByAlias(tables::kCartItems.field("ITEM")).text().substr(0, 5), "Mouse");
+    EXPECT_EQ(errorOf([&] { shop.fieldByAlias(tables::kCartItems.field("PRICE")); }),
+              "Error BASE/1003  Variable does not exist: PRICE");
 }
 
 }  // namespace
