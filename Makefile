@@ -118,7 +118,7 @@ package: deps
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 
 format:
-	find core store output session forms service sales reports app tools packaging tests bench fuzz \
+	find core store output session forms records service sales reports app tools packaging tests bench fuzz \
 	  -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
