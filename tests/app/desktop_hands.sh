@@ -37,6 +37,8 @@ case_name=""
 qor_pid=""
 fail() {
   echo "FAIL desktop_hands ($case_name): $*" >&2
+  # The screen as it was, for whoever reads the failure.
+  grab "$root/$case_name.failed.png" 2>/dev/null && echo "the screen: $root/$case_name.failed.png" >&2
   [ -z "${folder:-}" ] || cat "$folder.log" >&2 || true
   exit 1
 }
@@ -281,8 +283,17 @@ case_hint_memo() {
 start hint_memo 'menu "Service Calls" "Attending Appointment"'
 onsite=$(sized 849 527) || fail "no on-site window"
 click "$onsite" 590 350
-type_text "Ł"
-hint=$(eventually typed TOOLTIP) || fail "no hint for a letter the code page lacks"
+# xdotool types a letter the keyboard map lacks by mapping it to a spare key
+# for a moment; a program that reads the key before it has the new map sees
+# no letter at all. A lost key enters nothing, and a refused letter is not
+# entered either, so the letter is typed again until the hint shows.
+hint=""
+for _ in 1 2 3 4 5; do
+  type_text "Ł"
+  for _ in $(seq 30); do hint=$(typed TOOLTIP) && break; sleep 0.1; done
+  [ -n "$hint" ] && break
+done
+[ -n "$hint" ] || fail "no hint for a letter the code page lacks"
 grab "$root/hint_memo.png"
 read -r ox oy ow oh < <(xwininfo -id "$onsite" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
                                                    /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}')
