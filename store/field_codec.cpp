@@ -89,6 +89,16 @@ bool isWellFormedNumber(std::string_view stored)
     return digits;
 }
 
+bool isStoredDate(std::string_view stored)
+{
+    return stored == "        " || !Date::fromStored(stored).isEmpty();
+}
+
+bool isStoredLogical(char stored)
+{
+    return std::string_view("TtFfYyNn ?").find(stored) != std::string_view::npos;
+}
+
 Value decodeField(const FieldInfo& field, std::string_view stored)
 {
     switch (field.type) {

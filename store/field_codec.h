@@ -42,6 +42,11 @@ double parseNumber(std::string_view stored);
 // an optional sign, digits and at most one decimal point, blanks around;
 // exponent, infinity and NaN forms are not.
 bool isWellFormedNumber(std::string_view stored);
+// True when stored date text is blank or a real date YYYYMMDD.
+bool isStoredDate(std::string_view stored);
+// True when a stored logical is one a dBASE reader takes (T, F, Y, N in
+// either case, blank or ? for not set).
+bool isStoredLogical(char stored);
 
 // The block number of a memo pointer; 0 for blanks (no memo), nullopt for
 // text that is no block number.

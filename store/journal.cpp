@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "store/errors.h"
+#include "store/journal_format.h"
 
 namespace qor::store {
 namespace {
@@ -26,14 +27,6 @@ std::string journalName(const std::filesystem::path& folder, const std::filesyst
     if (f.parent_path() != d || !isJournalFileName(name))
         throw misuseError("Journal: " + f.string() + " is not a table or memo file of the folder " + d.string());
     return name;
-}
-
-void removeJournal(const std::filesystem::path& folder)
-{
-    const std::filesystem::path journal = folder / kJournalFileName;
-    if (::unlink(journal.c_str()) != 0 && errno != ENOENT)
-        throw writeError(kJournalFileName, errno);
-    syncFolder(folder);
 }
 
 }  // namespace
@@ -133,7 +126,7 @@ void ActionJournal::close()
         if (fd_ >= 0) {
             ::close(fd_);
             fd_ = -1;
-            removeJournal(folder_);
+            journal_format::removeJournal(folder_);
         }
     } catch (const RuntimeError& e) {
         // A file whose sync failed may have lost its writes: the records

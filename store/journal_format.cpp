@@ -4,11 +4,15 @@
 
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
+#include "store/errors.h"
 #include "store/journal.h"
+#include "store/locked_file.h"
 
 namespace qor::store {
 
@@ -53,6 +57,14 @@ std::size_t wholeRecordLength(std::string_view bytes)
     if (readLe(bytes, n - kChecksumSize, 8) != fnv1a(bytes.substr(0, n - kChecksumSize)))
         return 0;
     return n;
+}
+
+void removeJournal(const std::filesystem::path& folder)
+{
+    const std::filesystem::path journal = folder / kJournalFileName;
+    if (::unlink(journal.c_str()) != 0 && errno != ENOENT)
+        throw writeError(kJournalFileName, errno);
+    syncFolder(folder);
 }
 
 }  // namespace journal_format

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -26,5 +27,8 @@ std::optional<std::uint64_t> decodeEmptyLog(std::string_view bytes);
 // The length of the whole record at the start of `bytes` (magic, length in
 // bounds, checksum right), or 0.
 std::size_t wholeRecordLength(std::string_view bytes);
+// Removes the folder's journal (gone already is fine) and syncs the folder,
+// so the removal outlasts a crash. A failure is the store's write error.
+void removeJournal(const std::filesystem::path& folder);
 
 }  // namespace qor::store::journal_format

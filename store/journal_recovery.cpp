@@ -26,14 +26,6 @@ std::filesystem::path inFolder(const std::filesystem::path& folder, const std::s
     return folder / name;  // only ever a plain name (isJournalFileName)
 }
 
-void removeJournal(const std::filesystem::path& folder)
-{
-    const std::filesystem::path journal = folder / kJournalFileName;
-    if (::unlink(journal.c_str()) != 0 && errno != ENOENT)
-        throw writeError(kJournalFileName, errno);
-    syncFolder(folder);
-}
-
 // What lies at a name: never followed through a link.
 struct Found {
     enum Kind { Missing, File, Other } kind = Missing;
@@ -196,8 +188,9 @@ JournalReading readBytes(std::string_view bytes)
     // record there of an earlier epoch is a stale one a checkpoint left).
     for (std::size_t at = bytes.find(kRecordMagic, end); at != std::string_view::npos;
          at = bytes.find(kRecordMagic, at + 1)) {
-        const std::size_t length = wholeRecordLength(bytes.substr(at));
-        if (length == 0 || readLe(bytes, at + kEpochOffset, 8) < epoch)
+        // The epoch is read before the record is checksummed: the stale
+        // records a checkpoint leaves are most of a used journal.
+        if (readLe(bytes, at + kEpochOffset, 8) < epoch || wholeRecordLength(bytes.substr(at)) == 0)
             continue;
         reading.why.push_back("a whole record lies at byte " + std::to_string(at) +
                               " after the end of its log: the journal was cut or edited");

@@ -15,16 +15,6 @@ namespace {
 constexpr LockedFile::Access kReading = LockedFile::Access::SharedReadOnly;
 constexpr std::size_t kMaxHeaderBytes = 65536;
 
-bool isStoredDate(std::string_view s)
-{
-    return s == "        " || !Date::fromStored(s).isEmpty();
-}
-
-bool isStoredLogical(char c)
-{
-    return std::string_view("TtFfYyNn ?").find(c) != std::string_view::npos;
-}
-
 // Why a header cannot be read, or "" when it can (or the file cannot be
 // opened, which the table's own opening then reports).
 std::string headerProblem(const std::filesystem::path& path, const std::string& name)

@@ -109,15 +109,14 @@ std::string appendField(std::string& out, const store::Table& table, const store
             appendCsvField(out, withoutBlanks(stored));
             return "";
         case store::FieldType::Date:
-            if (stored == "        ")
-                return "";
-            if (Date::fromStored(stored).isEmpty())
+            if (!store::isStoredDate(stored))
                 return "field " + f.name + " is not a date";
-            out.append(stored);
+            if (stored != "        ")
+                out.append(stored);
             return "";
         case store::FieldType::Logical: {
             const char c = stored.front();
-            if (std::string_view("TtFfYyNn ?").find(c) == std::string_view::npos)
+            if (!store::isStoredLogical(c))
                 return "field " + f.name + " is not a logical";
             out.push_back(c == 'T' || c == 't' || c == 'Y' || c == 'y' ? 'T' : 'F');
             return "";
