@@ -13,12 +13,6 @@ void showRecord(Program& p, std::string_view window, std::string_view alias, std
         p.gui.setValueByName(window, b.control, p.areas.fieldByAlias(alias, b.field));
 }
 
-void storeBoxes(Program& p, std::string_view window, std::string_view alias, std::span<const BoxField> boxes)
-{
-    for (const BoxField& b : boxes)
-        p.areas.assignByAlias(alias, b.field, p.gui.valueByName(window, b.control));
-}
-
 void goToNextRecord(Program& p, int area)
 {
     store::WorkAreas& a = p.areas;

@@ -49,8 +49,6 @@ constexpr bool boxesFit(const WindowDescription& window, const store::TableRef& 
 // Writes the fields of `alias`'s current record into the boxes of `window`,
 // in order, whichever work area is selected.
 void showRecord(Program& p, std::string_view window, std::string_view alias, std::span<const BoxField> boxes);
-// Copies the boxes into the fields of `alias`'s current record, in order.
-void storeBoxes(Program& p, std::string_view window, std::string_view alias, std::span<const BoxField> boxes);
 
 // Selects `area` and goes to the next record, or the first after the last;
 // on an empty table the end position.

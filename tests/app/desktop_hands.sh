@@ -320,63 +320,42 @@ finish
 echo "ok quantity_click"
 }
 
-case_date_click() {
-start date_click "$booking_setup"
-book click 02292028
-eventually gone || fail "the booking window stayed open"
-finish
-[ "$(booked)" = 02/29/2028 ] || fail "typed 02292028 after a click, booked '$(booked)'"
-echo "ok date_click"
+# date_booked NAME HOW TYPED: the date typed after a click or a Tab into
+# the box is the one booked.
+date_booked() {
+  start "date_$1" "$booking_setup"
+  book "$2" "$3"
+  eventually gone || fail "the booking window stayed open"
+  finish
+  [ "$(booked)" = 02/29/2028 ] || fail "typed $3 after $2, booked '$(booked)'"
+  echo "ok date_$1"
 }
+case_date_click() { date_booked click click 02292028; }
+case_date_tab() { date_booked tab tab 02/29/2028; }
 
-case_date_tab() {
-start date_tab "$booking_setup"
-book tab 02/29/2028
-eventually gone || fail "the booking window stayed open"
-finish
-[ "$(booked)" = 02/29/2028 ] || fail "typed 02/29/2028 after Tab, booked '$(booked)'"
-echo "ok date_tab"
+# date_refused NAME TYPED KEY TEXT BOOKED: TYPED is refused with the hint
+# and nothing booked; then KEY and TEXT typed into the box book BOOKED.
+date_refused() {
+  start "date_$1" "$booking_setup"
+  book click "$2"
+  eventually typed TOOLTIP >/dev/null || fail "no hint for $2"
+  sleep 1
+  booking=$(sized 540 290) || fail "the booking window closed on $2"
+  [ -z "$(booked)" ] || fail "$2 booked as '$(booked)'"
+  click "$booking" 70 112
+  key "$3"
+  type_text "$4"
+  click "$booking" 410 74
+  eventually gone || fail "the booking window stayed open"
+  finish
+  [ "$(booked)" = "$5" ] || fail "booked '$(booked)' after $2 and $3 $4"
+  echo "ok date_$1"
 }
-
-case_date_day_first() {
-# Day first, as the label reads: refused with the hint, nothing booked;
-# then the date typed month first is booked.
-start date_day_first "$booking_setup"
-book click 31/04/2026
-eventually typed TOOLTIP >/dev/null || fail "no hint for 31/04/2026"
-sleep 1
-sized 540 290 >/dev/null || fail "the booking window closed on 31/04/2026"
-[ -z "$(booked)" ] || fail "31/04/2026 booked as '$(booked)'"
-booking=$(sized 540 290)
-click "$booking" 70 112
-key ctrl+a
-type_text 04/30/2026
-click "$booking" 410 74
-eventually gone || fail "the booking window stayed open"
-finish
-[ "$(booked)" = 04/30/2026 ] || fail "booked '$(booked)' after 31/04/2026 and 04/30/2026"
-echo "ok date_day_first"
-}
-
-case_date_not_leap() {
+# Day first, as the label reads; then the date typed month first.
+case_date_day_first() { date_refused day_first 31/04/2026 ctrl+a 04/30/2026 04/30/2026; }
 # 29 February of a year that has none: the last digit refused, then
 # another year typed in its place.
-start date_not_leap "$booking_setup"
-book click 02/29/2027
-eventually typed TOOLTIP >/dev/null || fail "no hint for 02/29/2027"
-sleep 1
-sized 540 290 >/dev/null || fail "the booking window closed on 02/29/2027"
-[ -z "$(booked)" ] || fail "02/29/2027 booked as '$(booked)'"
-booking=$(sized 540 290)
-click "$booking" 70 112
-key End
-type_text 8
-click "$booking" 410 74
-eventually gone || fail "the booking window stayed open"
-finish
-[ "$(booked)" = 02/29/2028 ] || fail "booked '$(booked)' after 02/29/2027 and a year's last digit 8"
-echo "ok date_not_leap"
-}
+case_date_not_leap() { date_refused not_leap 02/29/2027 End 8 02/29/2028; }
 
 # HANDS_CASES="a b": only those cases (all by default).
 for c in pay_double save_double service_record slow_printer hint_grid hint_memo quantity_click date_click date_tab date_day_first date_not_leap; do

@@ -44,11 +44,7 @@ inline FieldInfo M(const char* name)
 using qor::testing::readFile;
 using qor::testing::TempFolder;
 
-inline void writeFile(const std::filesystem::path& p, const std::string& bytes)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using qor::testing::writeFile;
 
 // The RuntimeError message `body` raises, or "" when it raises none.
 template <class Body>
